@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package (build/ledora_<version>_<arch>.deb) with CPack and checks its
-# control data and contents. BUILD=folder picks another build folder.
+# control data and contents, then has lintian check it: any error or warning fails.
+# BUILD=folder picks another build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -23,11 +24,19 @@ done
 for file in ./usr/bin/ledora ./usr/bin/ledora-render ./usr/bin/ledora-datapacket \
             ./usr/share/applications/ledora.desktop \
             ./usr/share/icons/hicolor/scalable/apps/ledora.svg \
-            ./usr/share/icons/hicolor/256x256/apps/ledora.png; do
+            ./usr/share/icons/hicolor/256x256/apps/ledora.png \
+            ./usr/share/doc/ledora/copyright ./usr/share/doc/ledora/changelog.gz \
+            ./usr/share/man/man1/ledora.1.gz ./usr/share/man/man1/ledora-render.1.gz \
+            ./usr/share/man/man1/ledora-datapacket.1.gz; do
     grep -q " $file\$" <<<"$contents" || fail "$file missing"
 done
-# Only the programs and their desktop files: no tests, benchmarks or build leftovers.
+# Only the programs, their desktop files and documents: no tests, benchmarks or build leftovers.
 extra=$(awk '{print $6}' <<<"$contents" | grep -v '/$' |
-        grep -Ev '^\./usr/(bin/ledora(-render|-datapacket)?|share/applications/ledora\.desktop|share/icons/hicolor/.*/apps/ledora\.(svg|png)|share/doc/ledora/.*)$' || true)
+        grep -Ev '^\./usr/(bin/ledora(-render|-datapacket)?|share/applications/ledora\.desktop|share/icons/hicolor/.*/apps/ledora\.(svg|png)|share/doc/ledora/.*|share/man/man1/ledora(-render|-datapacket)?\.1\.gz)$' || true)
 [ -z "$extra" ] || fail "unexpected files: $extra"
+
+# Debian's own checks; informational notes are shown but do not fail.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh)"
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >&2 ||
+    fail "lintian found errors or warnings"
 echo "$deb"
