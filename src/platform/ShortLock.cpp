@@ -1,5 +1,7 @@
 #include "platform/ShortLock.h"
 
+#include "platform/ExclusiveFile.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,26 +10,11 @@
 #include <QSysInfo>
 #include <QThread>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int RetryMs = 10;
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -41,37 +28,15 @@ ShortLock::~ShortLock() {
 }
 
 ShortLock::Attempt ShortLock::tryOnce() {
-    const QByteArray lockName = QFile::encodeName(path_);
-    const QByteArray tempName =
-        lockName + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Attempt::Failed;
-    const bool written = writeAll(fd, token_);
-    ::close(fd);
-    if (!written) {
-        ::unlink(tempName.constData());
-        return Attempt::Failed;
-    }
-    // A hard link never replaces: whoever links first holds the lock, whole.
-    const int linked = ::link(tempName.constData(), lockName.constData());
-    const int linkError = errno;
-    ::unlink(tempName.constData());
-    if (linked == 0)
+    switch (exclusive_file::create(path_, token_)) {
+    case exclusive_file::Made::Made:
         return Attempt::Made;
-    if (linkError == EEXIST)
+    case exclusive_file::Made::Exists:
         return Attempt::Exists;
-    // Shares that refuse hard links: an exclusive create, the token written after.
-    const int lockFd = ::open(lockName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (lockFd < 0)
-        return errno == EEXIST ? Attempt::Exists : Attempt::Failed;
-    const bool ok = writeAll(lockFd, token_);
-    ::close(lockFd);
-    if (!ok) {
-        ::unlink(lockName.constData());
-        return Attempt::Failed;
+    case exclusive_file::Made::Failed:
+        break;
     }
-    return Attempt::Made;
+    return Attempt::Failed;
 }
 
 ShortLock::Result ShortLock::acquire(int waitMs) {

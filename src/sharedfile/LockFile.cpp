@@ -1,5 +1,7 @@
 #include "sharedfile/LockFile.h"
 
+#include "platform/ExclusiveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -40,19 +42,6 @@ QString loginName() {
 
 QString timeText(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -186,7 +175,7 @@ bool LockFile::writeTemp(QString& tempPath) const {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool ok = writeAll(fd, formatLock(self_)) && ::fsync(fd) == 0;
+    const bool ok = exclusive_file::writeAll(fd, formatLock(self_)) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok)
         ::unlink(path.constData());
@@ -201,34 +190,8 @@ bool LockFile::isOurs() const {
 }
 
 bool LockFile::create() {
-    QString temp;
-    if (!writeTemp(temp))
-        return false;
-    const QByteArray tempName = QFile::encodeName(temp);
-    const QByteArray lockName = QFile::encodeName(lockPath_);
-    // A hard link never replaces: whoever links first holds the lock, whole.
-    if (::link(tempName.constData(), lockName.constData()) == 0) {
-        ::unlink(tempName.constData());
-        held_ = true;
-        return true;
-    }
-    const int linkError = errno;
-    ::unlink(tempName.constData());
-    if (linkError == EEXIST)
-        return false;
-    // File systems without hard links (some network shares): an exclusive create. A
-    // reader may then see the lock before its text, which reads as an unknown holder.
-    const int fd = ::open(lockName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = writeAll(fd, formatLock(self_));
-    ::close(fd);
-    if (!ok) {
-        ::unlink(lockName.constData());
-        return false;
-    }
-    held_ = true;
-    return true;
+    held_ = exclusive_file::create(lockPath_, formatLock(self_)) == exclusive_file::Made::Made;
+    return held_;
 }
 
 bool LockFile::takeOver() {
