@@ -41,28 +41,17 @@ done
 export PATH=/usr/bin:/bin:$PATH
 
 work=$(mktemp -d)
+# shellcheck source=tests/support/real-display.sh
+source "$(dirname "$0")/real-display.sh"
 xvfb_pid="" wm_pid="" daemon_pid="" probe_pid="" DBUS_SESSION_BUS_PID=""
 cleanup() {
     # The daemon stops the engine and the helpers it started when asked to exit.
     [ -n "$daemon_pid" ] && kill -0 "$daemon_pid" 2>/dev/null && timeout 5 ibus exit >/dev/null 2>&1
-    for pid in "$probe_pid" "$daemon_pid" "$wm_pid" "$DBUS_SESSION_BUS_PID" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    done
-    for pid in "$probe_pid" "$daemon_pid" "$wm_pid" "$DBUS_SESSION_BUS_PID" "$xvfb_pid"; do
-        [ -n "$pid" ] && { timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -9 "$pid" 2>/dev/null; }
-    done
+    stop_pids "$probe_pid" "$daemon_pid" "$wm_pid" "$DBUS_SESSION_BUS_PID" "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: polls until the command succeeds; false at the deadline.
-wait_for() {
-    local deadline=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
 probe_said() { grep -qF -- "$1" "$work/probe.out"; }
 # The probe says its window's id once it is on the screen.
 probe_active() {
@@ -70,20 +59,9 @@ probe_active() {
     read -r _ id < <(grep -m 1 "^WINDOW " "$work/probe.out")
     [ -n "$id" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]
 }
-display_ready() { [ -s "$work/display" ]; }
-# The window manager is up once it names its check window on the root.
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-
-# A display of its own, a window manager for focus and the close box, a session bus.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 20 display_ready || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-# Without it the scenarios run on until a key only it handles (Alt+F4) is lost: the
-# probe's window is shown only once it manages the screen.
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 30 wm_ready || skip "the window manager did not start: $(tail -n 3 "$work/openbox.log")"
+# A display of its own (the probe's window is shown only once the window manager manages
+# the screen: without it a key only it handles, Alt+F4, is lost), then a session bus.
+start_display
 # Settings and caches of this run stay in its folder; the bus (and the settings service
 # it starts) must see the same folders, so they are set first.
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"

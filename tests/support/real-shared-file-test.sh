@@ -26,36 +26,16 @@ done
 [ -x "$program" ] || fail "no program at $program"
 
 work=$(mktemp -d)
+# shellcheck source=tests/support/real-display.sh
+source "$(dirname "$0")/real-display.sh"
 xvfb_pid="" wm_pid="" ledora_pid=""
 cleanup() {
-    for pid in "$ledora_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    done
-    for pid in "$ledora_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && { timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -9 "$pid" 2>/dev/null; }
-    done
+    stop_pids "$ledora_pid" "$wm_pid" "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: polls until the command succeeds; false at the deadline.
-wait_for() {
-    local deadline=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
-display_ready() { [ -s "$work/display" ]; }
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 20 display_ready || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for 30 wm_ready || skip "the window manager did not start: $(tail -n 3 "$work/openbox.log")"
+start_display
 
 # The settings file is the one beside the program, when its folder is writable; the
 # single-instance socket and any other settings stay in this run's folder, so a copy of
