@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/QtTranslations.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/TerminationSignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,8 @@ int runLedora(int argc, char** argv) {
     TForm1* form = windows->form.get();
     QObject::connect(&guard, &SingleInstanceGuard::activationRequested, form,
                      [form] { bringWindowForward(form); });
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::requested, form, &QWidget::close);
     form->show();
     const int result = app.exec();
     windows.reset(); // the main window last: it writes the settings if no close has done so

@@ -5,7 +5,10 @@
 # must show its message box (captioned with the program's name; the text, who holds the
 # file and since when, cannot be read from outside: the offscreen window tests check it),
 # and once Enter has closed the box, its main window with 読み取り専用 and the file's name
-# in the title, leaving the file and the other host's lock as they were.
+# in the title, leaving the file and the other host's lock as they were. Then SIGTERM, as a
+# logout or `kill` sends, ends it as its close box does (the question answered 終了); once
+# the other host's lock is gone the file opens for writing with a lock of the program's own,
+# and SIGTERM removes that lock.
 #   real-shared-file-test.sh PATH/TO/ledora
 # With LEDORA_SCREENSHOT=FILE.png set, the screen is saved there once the window shows.
 # Exit 0 passed, 1 failed, 77 skipped (the reason is printed). Every wait has a deadline;
@@ -83,10 +86,41 @@ printf 'ledora-lock 1\nuser=hanako\nhost=counter-pc\npid=4242\nopened=%s\nrefres
     "$stamp" "$stamp" >"$lock"
 cp "$lock" "$work/lock.before"
 
-XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$work/app/ledora" >"$work/ledora.out" 2>"$work/ledora.err" &
-ledora_pid=$!
+start_ledora() {
+    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$work/app/ledora" >"$work/ledora.out" 2>"$work/ledora.err" &
+    ledora_pid=$!
+}
+# Ended once gone or a zombie waiting for this shell to collect its status.
+ended() { ! ps -o stat= -p "$ledora_pid" | grep -qv '^Z'; }
+# The close box's question, answered 終了 (Tab from the default 保存して終了, then Enter).
+exit_question() {
+    local win
+    for win in $(xdotool search --onlyvisible --pid "$ledora_pid" --name . 2>/dev/null); do
+        xdotool getwindowname "$win" | grep -qF 終了確認 && { echo "$win"; return 0; }
+    done
+    return 1
+}
+quit_from_question() {
+    local win
+    win=$(exit_question | head -n 1)
+    [ -n "$win" ] || return 0 # answered
+    xdotool windowactivate --sync "$win" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && xdotool key Tab Return
+    ! exit_question
+}
+end_by_sigterm() {
+    kill -TERM "$ledora_pid"
+    wait_for 30 exit_question || fail "SIGTERM did not ask as the close box does"
+    wait_for 20 quit_from_question || fail "the close box's question did not take 終了"
+    wait_for 30 ended || fail "the program did not end after SIGTERM"
+    wait "$ledora_pid"
+    local status=$?
+    ledora_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended on SIGTERM with status $status"
+}
+start_ledora
 
 # The program's windows on the screen whose name matches the pattern.
 windows_named() { xdotool search --onlyvisible --pid "$ledora_pid" --name "$1" 2>/dev/null; }
@@ -125,3 +159,18 @@ esac
 cmp -s "$data" "$work/shop.before" || fail "the data file opened read-only was changed"
 cmp -s "$lock" "$work/lock.before" || fail "the other host's lock was replaced"
 echo "PASS: a file another PC holds opens read-only with the holder named"
+
+# SIGTERM (a logout, `kill`) ends the program as its close box does.
+end_by_sigterm
+cmp -s "$lock" "$work/lock.before" || fail "the other host's lock was touched on SIGTERM"
+
+# Once the other PC has let go, the file opens for writing and our lock stands beside it
+# until SIGTERM, which removes it.
+rm -f "$lock"
+start_ledora
+our_lock() { grep -qx "pid=$ledora_pid" "$lock"; }
+wait_for 30 our_lock || fail "no lock of the program's own beside the file it opened"
+end_by_sigterm
+[ ! -e "$lock" ] || fail "SIGTERM left the lock behind: $(cat "$lock")"
+cmp -s "$data" "$work/shop.before" || fail "the data file was changed by opening and ending"
+echo "PASS: SIGTERM ends the program as its close box does and removes its lock"
