@@ -178,8 +178,8 @@ page::PageModel recordPage(const Dataset& records, const Settings& settings, con
     for (int k = 0; k < 5; ++k)
         m.ColWidth[k] = layoutValue(records, widthFields[k], defaults[k]);
     m.LineHeight = layoutValue(records, "lineheight", kNewRecordLineHeight);
-    m.SalesTaxRate =
-        records.isNull("SalesTax") ? kDefaultSalesTaxRate : records.asFloat("SalesTax");
+    // As the window reads it: a record without a rate (an old file's) states none.
+    m.SalesTaxRate = records.asFloat("SalesTax");
     m.documentKind = o.kind;
     m.showDeliveryDate = o.deliveryDate;
     m.showRemarks = o.remarks;

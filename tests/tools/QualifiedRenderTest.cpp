@@ -106,3 +106,21 @@ TEST_F(QualifiedRender, ModeOffInTheSettingsPrintsThePlainForm) {
     EXPECT_FALSE(text.contains(u("登録番号"))) << text.toStdString();
     EXPECT_FALSE(text.contains(u("対象"))) << text.toStdString();
 }
+
+// A record of an old file carries no rate: the window shows it without tax, and so must
+// the tool (it drew 10 % before).
+TEST_F(QualifiedRender, RecordWithoutARateIsDrawnWithoutTaxAsTheWindowShowsIt) {
+    const QString old = dir.filePath(QStringLiteral("old.dat"));
+    ASSERT_TRUE(writeRecords(old, {Rec{1, "や", "山田商店", true,
+                                       [&](Dataset& d) {
+                                           d.setText("Sum",
+                                                     sj("品目・仕様,数量,単位,単価,金額,備考\r\n"
+                                                        "洗剤,2,個,398,,\r\n"));
+                                           d.setNull("SalesTax");
+                                       }}})
+                    .isEmpty());
+    const ToolRun r = render({old, dir.filePath(QStringLiteral("old.pdf")),
+                              QStringLiteral("--settings"), settingsFile("Qualified=1\r\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("subtotal=796 tax=0 total=796"));
+}
