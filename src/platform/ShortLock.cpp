@@ -1,6 +1,6 @@
 #include "platform/ShortLock.h"
 
-#include "platform/ExclusiveFile.h"
+#include "platform/SharedFolderFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -28,12 +28,12 @@ ShortLock::~ShortLock() {
 }
 
 ShortLock::Attempt ShortLock::tryOnce() {
-    switch (exclusive_file::create(path_, token_)) {
-    case exclusive_file::Made::Made:
+    switch (shared_folder::createExclusive(path_, token_)) {
+    case shared_folder::Made::Made:
         return Attempt::Made;
-    case exclusive_file::Made::Exists:
+    case shared_folder::Made::Exists:
         return Attempt::Exists;
-    case exclusive_file::Made::Failed:
+    case shared_folder::Made::Failed:
         break;
     }
     return Attempt::Failed;
@@ -57,7 +57,7 @@ ShortLock::Result ShortLock::acquire(int waitMs) {
         // Held far longer than any holder needs: its holder stopped while holding it.
         const QDateTime made = QFileInfo(path_).lastModified();
         if (made.isValid() && made.secsTo(QDateTime::currentDateTime()) > StaleSeconds &&
-            QFile::remove(path_))
+            shared_folder::remove(path_))
             continue;
         if (waited.elapsed() >= waitMs)
             return Result::Busy;
@@ -75,5 +75,5 @@ void ShortLock::release() {
         return;
     held_ = false;
     if (isOurs())
-        QFile::remove(path_);
+        shared_folder::remove(path_);
 }

@@ -1,6 +1,7 @@
 #include "records/BackupGenerations.h"
 
 #include "platform/FileErrorText.h"
+#include "platform/SharedFolderFiles.h"
 #include "platform/ShortLock.h"
 #include "records/DataFile.h"
 #include "records/Dataset.h"
@@ -326,7 +327,7 @@ void prune(const QString& dataFile, const Policy& policy, const QString& justKep
     for (size_t i = keeping; i < found.size(); ++i) {
         if (!kept.isEmpty() && QFileInfo(found[i].path).canonicalFilePath() == kept)
             continue;
-        QFile::remove(found[i].path);
+        shared_folder::remove(found[i].path);
         if (policy.reached)
             policy.reached(SaveStep::Pruned);
     }

@@ -1,6 +1,7 @@
 #include "records/DataFile.h"
 
 #include "platform/FileErrorText.h"
+#include "platform/SharedFolderFiles.h"
 #include "records/Datapacket.h"
 #include "records/Dataset.h"
 
@@ -222,7 +223,7 @@ SaveOutcome save(Dataset& dataset, const QString& path, const backups::Policy& p
         SaveOutcome failed = failure();
         // The old file is still in place: a generation of it would only repeat it.
         if (!kept.path.isEmpty() && !kept.earlier)
-            QFile::remove(kept.path);
+            shared_folder::remove(kept.path);
         return failed;
     }
     reached(backups::SaveStep::Committed);

@@ -1,6 +1,6 @@
 #include "sharedfile/LockFile.h"
 
-#include "platform/ExclusiveFile.h"
+#include "platform/SharedFolderFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,10 +175,10 @@ bool LockFile::writeTemp(QString& tempPath) const {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool ok = exclusive_file::writeAll(fd, formatLock(self_)) && ::fsync(fd) == 0;
+    const bool ok = shared_folder::writeAll(fd, formatLock(self_)) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok)
-        ::unlink(path.constData());
+        shared_folder::remove(tempPath);
     return ok;
 }
 
@@ -190,7 +190,8 @@ bool LockFile::isOurs() const {
 }
 
 bool LockFile::create() {
-    held_ = exclusive_file::create(lockPath_, formatLock(self_)) == exclusive_file::Made::Made;
+    held_ =
+        shared_folder::createExclusive(lockPath_, formatLock(self_)) == shared_folder::Made::Made;
     return held_;
 }
 
@@ -200,7 +201,7 @@ bool LockFile::takeOver() {
         return false;
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(lockPath_).constData()) !=
         0) {
-        ::unlink(QFile::encodeName(temp).constData());
+        shared_folder::remove(temp);
         return false;
     }
     held_ = isOurs();
@@ -220,13 +221,13 @@ bool LockFile::refresh() {
         return true; // still ours; the next refresh tries again
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(lockPath_).constData()) !=
         0)
-        ::unlink(QFile::encodeName(temp).constData());
+        shared_folder::remove(temp);
     return true;
 }
 
 void LockFile::release() {
     if (held_ && isOurs())
-        ::unlink(QFile::encodeName(lockPath_).constData());
+        shared_folder::remove(lockPath_);
     held_ = false;
 }
 

@@ -1,13 +1,15 @@
-#include "platform/ExclusiveFile.h"
+#include "platform/SharedFolderFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace exclusive_file {
+namespace shared_folder {
 
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
@@ -24,6 +26,21 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 namespace {
 
+constexpr int BusyWaitMs = 1000;
+constexpr int BusyRetryMs = 5;
+
+bool unlinkWaitingWhileBusy(const QByteArray& name) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::unlink(name.constData()) == 0 || errno == ENOENT)
+            return true;
+        if (errno != EBUSY || waited.elapsed() >= BusyWaitMs)
+            return false;
+        QThread::msleep(BusyRetryMs);
+    }
+}
+
 // The file made by an exclusive create and filled; removed again when it cannot be filled.
 Made createInPlace(const QByteArray& name, const QByteArray& bytes) {
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -32,7 +49,7 @@ Made createInPlace(const QByteArray& name, const QByteArray& bytes) {
     const bool written = writeAll(fd, bytes);
     ::close(fd);
     if (!written) {
-        ::unlink(name.constData());
+        unlinkWaitingWhileBusy(name);
         return Made::Failed;
     }
     return Made::Made;
@@ -40,10 +57,12 @@ Made createInPlace(const QByteArray& name, const QByteArray& bytes) {
 
 } // namespace
 
-Made create(const QString& path, const QByteArray& bytes) {
+Made createExclusive(const QString& path, const QByteArray& bytes) {
     const QByteArray name = QFile::encodeName(path);
-    const QByteArray tempName =
-        name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+    // The process id too: a forked process draws the same random numbers as its parent.
+    const QByteArray tempName = name + '.' + QByteArray::number(qint64(::getpid())) + '.' +
+                                QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
+                                ".tmp";
     const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return Made::Failed;
@@ -55,7 +74,7 @@ Made create(const QString& path, const QByteArray& bytes) {
     }
     const int linked = ::link(tempName.constData(), name.constData());
     const int linkError = errno;
-    ::unlink(tempName.constData());
+    unlinkWaitingWhileBusy(tempName);
     if (linked == 0)
         return Made::Made;
     if (linkError == EEXIST)
@@ -63,4 +82,8 @@ Made create(const QString& path, const QByteArray& bytes) {
     return createInPlace(name, bytes);
 }
 
-} // namespace exclusive_file
+bool remove(const QString& path) {
+    return unlinkWaitingWhileBusy(QFile::encodeName(path));
+}
+
+} // namespace shared_folder
