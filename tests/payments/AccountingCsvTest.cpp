@@ -20,6 +20,7 @@ using payments::Payment;
 namespace {
 
 const QString kAwkwardParty = QStringLiteral("山田商店, \"本店\"\n配送部");
+const QString kQuotedParty = QStringLiteral("B商会\"K\""); // a quote alone also needs quoting
 
 Issue issue(int line, int number, QDate date, QString party,
             std::vector<payments::RateAmount> rates) {
@@ -37,9 +38,9 @@ struct Month {
         issue(2, 1, QDate(2026, 1, 10), QStringLiteral("株式会社A"),
               {{10, 100000, 10000}, {8, 5000, 400}}),
         issue(3, 2, QDate(2026, 1, 20), kAwkwardParty, {{10, 20000, 2000}}),
-        issue(4, 3, QDate(2026, 1, 31), QStringLiteral("B商会"), {{8, 2000, 160}}),
+        issue(4, 3, QDate(2026, 1, 31), kQuotedParty, {{8, 2000, 160}}),
         issue(5, 4, QDate(2026, 2, 1), QStringLiteral("株式会社A"), {{10, 9999, 999}}),
-        issue(6, 3, QDate(2026, 1, 31), QStringLiteral("B商会"), {{8, 3000, 240}}),
+        issue(6, 3, QDate(2026, 1, 31), kQuotedParty, {{8, 3000, 240}}),
     };
     std::vector<Payment> payments = {
         {7, 1, QDate(2026, 1, 25), 115000, 400, QStringLiteral("振込"), 0},
@@ -199,23 +200,28 @@ TEST(AccountingCsv, AnAwkwardCounterpartyKeepsItsCommaAndQuote) {
     const Month month;
     const struct {
         Layout layout;
+        const char* number;
         int column;
         QString expected; // the programs take one line per entry: the break becomes a blank
     } cases[] = {
-        {Layout::Plain, 3, kAwkwardParty},
-        {Layout::Journal, 16, QStringLiteral("請求書0002 山田商店, \"本店\" 配送部")},
-        {Layout::Deal, 5, QStringLiteral("山田商店, \"本店\" 配送部")},
+        {Layout::Plain, "0002", 3, kAwkwardParty},
+        {Layout::Plain, "0003", 3, kQuotedParty},
+        {Layout::Journal, "0002", 16, QStringLiteral("請求書0002 山田商店, \"本店\" 配送部")},
+        {Layout::Journal, "0003", 16, QStringLiteral("請求書0003 ") + kQuotedParty},
+        {Layout::Deal, "0002", 5, QStringLiteral("山田商店, \"本店\" 配送部")},
+        {Layout::Deal, "0003", 5, kQuotedParty},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(payments::layoutName(c.layout).toStdString() + " " + c.number);
         const auto result =
             payments::exportCsv(c.layout, month.issues, month.payments, january(false));
         const auto records = readCsv(readBack(c.layout, result.bytes));
-        const auto row = std::find_if(records.begin(), records.end(), [](const QStringList& r) {
-            return r.contains(QStringLiteral("0002")) ||
-                   r.join(u',').contains(QStringLiteral("請求書0002"));
+        const QString number = QString::fromUtf8(c.number);
+        const auto row = std::find_if(records.begin(), records.end(), [&](const QStringList& r) {
+            return r.contains(number) || r.join(u',').contains(QStringLiteral("請求書") + number);
         });
-        ASSERT_NE(row, records.end()) << payments::layoutName(c.layout).toStdString();
-        EXPECT_EQ(row->at(c.column), c.expected) << payments::layoutName(c.layout).toStdString();
+        ASSERT_NE(row, records.end());
+        EXPECT_EQ(row->at(c.column), c.expected);
     }
 }
 
