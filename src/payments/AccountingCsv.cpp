@@ -63,7 +63,6 @@ const QString kDealTaxIncluded = QStringLiteral("内税");
 const QString kJournalSingleLine = QStringLiteral("2000");
 const QString kJournalType = QStringLiteral("0");
 const QString kJournalNoAdjustment = QStringLiteral("no");
-constexpr int kJournalColumns = 25;
 
 const QString kInvoiceWord = QStringLiteral("請求書");
 const QString kPaymentWord = QStringLiteral("入金");
@@ -75,7 +74,18 @@ constexpr char kNotShiftJisText[] =
     "%1 行目（請求書%2）: %3「%4」の「%5」は Shift_JIS にない文字です。"
     "この形式では書き出せません。名前を直すか、標準 CSV で書き出してください。";
 const QString kPartyField = QStringLiteral("取引先");
-const QString kMemoField = QStringLiteral("摘要");
+// The journal layout's column names, for naming a field in a refusal (the file has no header).
+const QStringList kJournalHeader = {
+    QStringLiteral("識別フラグ"), QStringLiteral("伝票No."),      QStringLiteral("決算"),
+    QStringLiteral("取引日付"),   QStringLiteral("借方勘定科目"), QStringLiteral("借方補助科目"),
+    QStringLiteral("借方部門"),   QStringLiteral("借方税区分"),   QStringLiteral("借方金額"),
+    QStringLiteral("借方税金額"), QStringLiteral("貸方勘定科目"), QStringLiteral("貸方補助科目"),
+    QStringLiteral("貸方部門"),   QStringLiteral("貸方税区分"),   QStringLiteral("貸方金額"),
+    QStringLiteral("貸方税金額"), QStringLiteral("摘要"),         QStringLiteral("番号"),
+    QStringLiteral("期日"),       QStringLiteral("タイプ"),       QStringLiteral("生成元"),
+    QStringLiteral("仕訳メモ"),   QStringLiteral("付箋1"),        QStringLiteral("付箋2"),
+    QStringLiteral("調整"),
+};
 
 QString numberText(int number) {
     return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
@@ -248,7 +258,7 @@ QStringList journalRow(const QDate& date, JournalSide debit, JournalSide credit,
                        QString(), // 付箋1
                        QString(), // 付箋2
                        kJournalNoAdjustment};
-    Q_ASSERT(row.size() == kJournalColumns);
+    Q_ASSERT(row.size() == kJournalHeader.size());
     return row;
 }
 
@@ -261,8 +271,12 @@ ExportResult journal(const Selection& chosen, const ExportRequest& request) {
     // Every name goes through CP932: a character it lacks is refused, naming the line.
     auto add = [&](const QStringList& row, int number, const QString& party) -> bool {
         ++line;
-        for (const auto& [field, value] :
-             {std::pair{kPartyField, oneLine(party)}, std::pair{kMemoField, row.at(16)}}) {
+        // The party first, so a name is blamed rather than the 摘要 that quotes it.
+        std::vector<std::pair<QString, QString>> fields = {{kPartyField, oneLine(party)}};
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            fields.emplace_back(kJournalHeader.at(i), row.at(i));
+        }
+        for (const auto& [field, value] : fields) {
             const QString bad = firstNotInCp932(value);
             if (!bad.isEmpty()) {
                 result.error = QString::fromUtf8(kNotShiftJisText)

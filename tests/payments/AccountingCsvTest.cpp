@@ -233,6 +233,7 @@ TEST(AccountingCsv, WhatALayoutCannotHoldIsRefusedNamingTheRow) {
         Issue second;
         std::vector<Payment> payments;
         QStringList mentions;
+        QString bank = QString();
     } cases[] = {
         {"a party outside Shift_JIS",
          Layout::Journal,
@@ -245,6 +246,12 @@ TEST(AccountingCsv, WhatALayoutCannotHoldIsRefusedNamingTheRow) {
          issue(3, 2, QDate(2026, 1, 20), QStringLiteral("B商会"), {{10, 1000, 100}}),
          {{4, 2, QDate(2026, 1, 25), 1100, 0, QStringLiteral("\U0001F600"), 0}},
          {QStringLiteral("4 行目"), QStringLiteral("請求書0002"), QStringLiteral("摘要")}},
+        {"a bank account outside Shift_JIS",
+         Layout::Journal,
+         issue(3, 2, QDate(2026, 1, 20), QStringLiteral("B商会"), {{10, 1000, 100}}),
+         {{4, 2, QDate(2026, 1, 25), 1100, 0, QString(), 0}},
+         {QStringLiteral("4 行目"), QStringLiteral("借方勘定科目"), QStringLiteral("\U0001F3E6")},
+         QStringLiteral("\U0001F3E6銀行")},
         {"a rate the journal's categories lack",
          Layout::Journal,
          issue(3, 2, QDate(2026, 1, 20), QStringLiteral("B商会"), {{5, 1000, 50}}),
@@ -261,7 +268,9 @@ TEST(AccountingCsv, WhatALayoutCannotHoldIsRefusedNamingTheRow) {
                                                  QStringLiteral("株式会社A"),
                                                  {{10, 100000, 10000}, {8, 5000, 400}}),
                                            c.second};
-        const auto result = payments::exportCsv(c.layout, issues, c.payments, january(true));
+        ExportRequest request = january(true);
+        request.bankAccount = c.bank;
+        const auto result = payments::exportCsv(c.layout, issues, c.payments, request);
         EXPECT_FALSE(result.ok()) << c.what;
         EXPECT_TRUE(result.bytes.isEmpty()) << c.what;
         for (const QString& mention : c.mentions) {
