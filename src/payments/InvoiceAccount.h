@@ -1,7 +1,9 @@
 #pragma once
 // An invoice's account: what is owed (its latest issue's total), what has come in (each
 // payment and the bank fee the customer deducted), and the state that follows. The inputs
-// are small structs the register's rows fill: issue rows of 請求書 and payment rows.
+// are small structs the register's rows fill: an Issue from each row of 記録 発行 and 種別
+// 請求書 (line, 番号, 取引日, 取引先, 金額, the per-rate amounts, 支払期限), a Payment from each
+// row of 記録 入金 (line, 番号, 取引日 as the payment date, 金額, 手数料, 摘要, 取消行).
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
