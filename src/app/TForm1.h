@@ -471,6 +471,8 @@ private:
     // Where the Save dialog opens: beside the data file while one of its backups is open.
     QString saveDialogFolder() const;
     void openBackupFile(const QString& dataFile, const backups::Generation& generation);
+    // Opens `path` as a backup when it is a generation in its backup folder.
+    bool openIfGeneration(const QString& path);
     QString backupOf_; // the data file whose generation is open; empty when none is
     void openDataFile(const QString& path);
     std::unique_ptr<SharedFileGuard> sharedFile_;

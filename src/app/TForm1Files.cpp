@@ -104,6 +104,8 @@ void TForm1::StartupOpen() {
     const QString& last = settings.History[0];
     // Only a file is opened; a folder of that name is passed over like a missing file.
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
+        if (openIfGeneration(last))
+            return;
         if (loadSharedDataFile(*this, last)) {
             ClearRowSelection();
             LoadRecordLayout();
@@ -159,14 +161,20 @@ void TForm1::N2Click() {
 void TForm1::afopen() {
     const QString path =
         dialogs_->openFile({executableDir_, u8(apptext::kDatFilter), u8(apptext::kDatSuffix)});
-    // A generation chosen in its backup folder opens as a backup: saved under its own
-    // name, it would be a data file that pruning takes for a generation.
+    if (!openIfGeneration(path))
+        openDataFile(path);
+}
+
+bool TForm1::openIfGeneration(const QString& path) {
+    // A generation in its backup folder opens as a backup: saved under its own name, it
+    // would be a data file that pruning takes for a generation. Earlier versions let one
+    // become a recent file, and so the file opened at start-up.
     backups::Generation generation;
-    if (const QString owner = backups::ownerOf(path, &generation); !owner.isEmpty()) {
-        openBackupFile(owner, generation);
-        return;
-    }
-    openDataFile(path);
+    const QString owner = backups::ownerOf(path, &generation);
+    if (owner.isEmpty())
+        return false;
+    openBackupFile(owner, generation);
+    return true;
 }
 
 void TForm1::openDataFile(const QString& path) {
@@ -223,6 +231,8 @@ void TForm1::hisClick(QAction* item) {
     CDS2.setIndexFieldNames("cate");
     const QString path = item->data().toString();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (openIfGeneration(path))
+            return;
         CurrentFileName = path;
         const bool writable = sharedFile_->acquire(path);
         if (DataFile::load(CDS2, path, sharedFile_->beginLoad(path)).isEmpty()) {

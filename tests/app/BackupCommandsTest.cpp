@@ -246,6 +246,25 @@ TEST_F(BackupCommandsTest, AGenerationChosenWithOpenOpensAsABackupAndARecentOneI
     EXPECT_EQ(recordsIn(generation), 1);
     EXPECT_EQ(backups::find(shop, path(QStringLiteral("appdata/backup"))).size(), 2u);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
+
+    // That recent file chosen from the menu, and opened at the next start, opens as a
+    // backup too: a save there cannot write over the generation.
+    const auto opensAsBackup = [&](TForm1& window) {
+        EXPECT_TRUE(window.isBackupOpen());
+        EXPECT_EQ(window.CurrentFileName, QString());
+        EXPECT_EQ(window.CDS2.recordCount(), 1);
+    };
+    const auto item = std::find_if(form->ui.recent.begin(), form->ui.recent.end(),
+                                   [&](QAction* a) { return a->data().toString() == generation; });
+    ASSERT_NE(item, form->ui.recent.end());
+    dialogs.confirmAnswers.push_back(true);
+    form->o1Click(*item);
+    opensAsBackup(*form);
+    form->AddToHistory(generation);
+    form.reset();
+    auto restarted = start();
+    opensAsBackup(*restarted);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
 }
 
 // Generations not read yet: the dialog shows at once with their counts pending, may open
