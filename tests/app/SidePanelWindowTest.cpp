@@ -175,10 +175,15 @@ TEST_F(SidePanelWindowTest, TaxBoxSetsTheRateOnEveryDigitAndShowsItAgainWhenLeft
     EXPECT_EQ(form->CDS2.asFloat("SalesTax"), 0.1);
 }
 
+// The side panel's boxes that take whole numbers only.
+std::vector<QLineEdit*> numberBoxes(const TForm1& form) {
+    return {form.ui.Edit7,  form.ui.Edit10, form.ui.Edit11,
+            form.ui.Edit12, form.ui.Edit14, form.ui.Edit15};
+}
+
 TEST_F(SidePanelWindowTest, NumberBoxesIgnoreSignsAndPoints) {
     auto form = openShown({{1, "あ", "安藤"}});
-    for (QLineEdit* box : {form->ui.Edit7, form->ui.Edit10, form->ui.Edit11, form->ui.Edit12,
-                           form->ui.Edit14, form->ui.Edit15}) {
+    for (QLineEdit* box : numberBoxes(*form)) {
         SCOPED_TRACE(box->objectName().toStdString());
         enter(box);
         box->selectAll();
@@ -190,8 +195,7 @@ TEST_F(SidePanelWindowTest, NumberBoxesIgnoreSignsAndPoints) {
 
 TEST_F(SidePanelWindowTest, CtrlAInANumberBoxSelectsItsText) {
     auto form = openShown({{1, "あ", "安藤"}});
-    for (QLineEdit* box : {form->ui.Edit7, form->ui.Edit10, form->ui.Edit11, form->ui.Edit12,
-                           form->ui.Edit14, form->ui.Edit15}) {
+    for (QLineEdit* box : numberBoxes(*form)) {
         SCOPED_TRACE(box->objectName().toStdString());
         enter(box);
         box->selectAll();
@@ -233,8 +237,7 @@ TEST_F(SidePanelWindowTest, NumberBoxesTellThePlatformTheyTakeNoInputMethod) {
         EXPECT_TRUE(query.value(Qt::ImCursorRectangle).toRect().isValid());
         return query.value(Qt::ImEnabled).toBool();
     };
-    for (QLineEdit* box : {form->ui.Edit7, form->ui.Edit10, form->ui.Edit11, form->ui.Edit12,
-                           form->ui.Edit14, form->ui.Edit15}) {
+    for (QLineEdit* box : numberBoxes(*form)) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_FALSE(takesInputMethod(box));
     }
