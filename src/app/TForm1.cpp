@@ -76,6 +76,7 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     connectKanaRows();
     connectRecordList();
     connectRecordSearch();
+    connectPostal();
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::commitDataRequest);

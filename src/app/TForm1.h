@@ -23,6 +23,7 @@
 #include "page/PageModel.h"
 #include "page/PrintCommand.h"
 #include "platform/PrinterDevice.h"
+#include "postal/PostalTable.h"
 #include "records/BackupGenerations.h"
 #include "records/CustomerIndex.h"
 #include "records/Dataset.h"
@@ -47,6 +48,7 @@
 #include <memory>
 
 class DialogService;
+class OfferList;
 class QSessionManager;
 class QCompleter;
 class QKeyEvent;
@@ -358,6 +360,21 @@ public:
     QCompleter* nameCompleter() const { return nameCompleter_; }
     // --- end of finding records ------------------------------------------------------------
 
+    // --- postcode and address (TForm1Postal.cpp) --------------------------------------------
+    // The record list's 〒 editor changed by the user: a whole postcode fills an empty
+    // address with its one town, or offers its towns.
+    void OfferTowns();
+    // The town of row `row` of the list offered: it becomes the address.
+    void ChooseTown(int row);
+    // The address editor changed by the user while the record has no postcode: the codes
+    // whose address starts with the text.
+    void OfferCodes();
+    // The code of row `row` of the list offered: the postcode, and its whole address.
+    void ChooseCode(int row);
+    OfferList* townList() const { return townList_; }
+    OfferList* codeList() const { return codeList_; }
+    // --- end of postcode and address --------------------------------------------------------
+
     bool isPageViewShown() const;
     bool isRecordListShown() const;
 
@@ -455,6 +472,14 @@ private:
     void connectRecordList();
     void connectRecordSearch();
     QCompleter* nameCompleter_ = nullptr;
+    void connectPostal();
+    // The address editor filled and its caret at the end, for the block number.
+    void FillAddress(const QString& address);
+    OfferList* townList_ = nullptr;
+    OfferList* codeList_ = nullptr;
+    std::vector<postal::PostalAddress> offeredTowns_;
+    std::vector<postal::PostalAddress> offeredCodes_;
+    bool fillingPostal_ = false;
     std::vector<Customer> offeredCustomers_;
     bool choosingCustomer_ = false;
     bool searchCountShown_ = false; // status panel 4 holds the search's "N件"

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 
 #include "app/EventHook.h"
+#include "app/OfferList.h"
 #include "platform/Cp932.h"
 #include "platform/ImeReading.h"
 #include "platform/SearchFold.h"
@@ -20,22 +21,6 @@
 
 namespace {
 constexpr const char* kFilledFields[] = {"pcode", "addr", "tel"};
-
-// The keys that move in, choose from or close the list of customers.
-bool isListKey(int key) {
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<qint32> numberOf(const Dataset& records) {
     if (records.isEmpty() || records.isNull("num"))
@@ -89,7 +74,7 @@ void TForm1::connectRecordSearch() {
     const QPointer<QAbstractItemView> list(nameCompleter_->popup());
     EventHook::install(ui.Edit2, [list](QEvent& event) {
         if (event.type() != QEvent::KeyPress || !list || !list->isVisible() ||
-            !isListKey(static_cast<const QKeyEvent&>(event).key()))
+            !OfferList::isListKey(static_cast<const QKeyEvent&>(event).key()))
             return false;
         QCoreApplication::sendEvent(list, &event);
         return true;
