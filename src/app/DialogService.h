@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 class InvoiceSettingsDialog;
+class IssuedDocumentsDialog;
+class QUrl;
 class TForm3;
 
 // What an Open or Save dialog is set up with before each use.
@@ -50,6 +52,11 @@ public:
     // one chosen, empty when the dialog was cancelled. A damaged one cannot be chosen.
     virtual QString chooseBackup(const QString& dataFile,
                                  const std::vector<backups::Generation>& generations) = 0;
+    // The issued-documents dialog, modal. A service that shows no dialogs leaves it shut.
+    virtual void showIssuedDocuments(IssuedDocumentsDialog& /*dialog*/) {}
+    // A file or address handed to the desktop (a PDF to its viewer); false when nothing
+    // took it.
+    virtual bool openUrl(const QUrl& /*url*/) { return false; }
 };
 
 // The save dialog, then, when the name chosen is taken, the question whether to replace

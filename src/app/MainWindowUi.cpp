@@ -45,6 +45,7 @@ constexpr char kSaveAs[] = "名前をつけて保存(&A)...";
 constexpr char kPageSetup[] = "用紙設定...";
 constexpr char kPrint[] = "印刷";
 constexpr char kPdfOutput[] = "PDFファイルに出力...";
+constexpr char kIssuedDocuments[] = "発行済み書類...";
 constexpr char kExit[] = "終了(&X)";
 constexpr char kEditMenu[] = "編集(&E)";
 constexpr char kAppendRecord[] = "新規レコード追加";
@@ -179,6 +180,7 @@ void buildMenus(QMainWindow* window, MainWindowUi& ui) {
     ui.N15 = menuItem(ui.N1, "N15", kPrint);
     ui.N15->setProperty("Tag", 12);
     ui.N16 = menuItem(ui.N1, "N16", kPdfOutput);
+    ui.NIssued = menuItem(ui.N1, "NIssued", kIssuedDocuments);
     ui.N1->addSeparator();
     ui.X1 = menuItem(ui.N1, "X1", kExit);
 

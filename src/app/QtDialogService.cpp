@@ -3,10 +3,13 @@
 #include "app/AppTexts.h"
 #include "app/InvoiceSettingsDialog.h"
 #include "app/BackupDialog.h"
+#include "app/IssuedDocumentsDialog.h"
 #include "app/TForm4.h"
 #include "sender/TForm3.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,6 +110,14 @@ void QtDialogService::showSenderItems(TForm3& dialog) {
 
 bool QtDialogService::showInvoiceSettings(InvoiceSettingsDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogService::showIssuedDocuments(IssuedDocumentsDialog& dialog) {
+    dialog.exec();
+}
+
+bool QtDialogService::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QString QtDialogService::chooseBackup(const QString& dataFile,

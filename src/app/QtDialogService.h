@@ -28,6 +28,8 @@ public:
     bool showInvoiceSettings(InvoiceSettingsDialog& dialog) override;
     QString chooseBackup(const QString& dataFile,
                          const std::vector<backups::Generation>& generations) override;
+    void showIssuedDocuments(IssuedDocumentsDialog& dialog) override;
+    bool openUrl(const QUrl& url) override;
 
 private:
     QPointer<QWidget> parent_;

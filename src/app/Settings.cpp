@@ -90,6 +90,7 @@ Settings readSettings(const QString& path, QSize screenSize) {
 
     readInvoiceSection(file, s.invoice);
     s.backupGenerations = file.readInteger("Backup", "Generations", s.backupGenerations);
+    s.keepPrinted = file.readInteger("Issued", "KeepPrinted", s.keepPrinted ? 1 : 0) != 0;
     return s;
 }
 
@@ -146,6 +147,7 @@ std::optional<QString> writeSettings(const QString& path, const Settings& s) {
 
     writeInvoiceSection(file, s.invoice);
     file.writeInteger("Backup", "Generations", s.backupGenerations);
+    file.writeInteger("Issued", "KeepPrinted", s.keepPrinted ? 1 : 0);
 
     // The user's configuration folder may not exist yet.
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.save(path)) {

@@ -51,6 +51,8 @@ struct Settings {
     invoice::InvoiceSettings invoice;
     // [Backup] earlier versions kept of each data file; 0 or below keeps none.
     int backupGenerations = 10;
+    // [Issued] KeepPrinted: a printed sheet leaves its PDF in the issued documents too.
+    bool keepPrinted = true;
 };
 
 // Reads every key, a missing file or key giving the defaults above, and corrects

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QDir>
 #include <QStandardPaths>
 #include <QWheelEvent>
 
@@ -47,6 +48,8 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     if (backupFolder_.isEmpty())
         backupFolder_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                         QStringLiteral("/backup");
+    issuedKeeping_ = std::make_unique<IssuedKeeping>(
+        QDir::cleanPath(QDir(backupFolder_).absoluteFilePath(QStringLiteral("../issued"))));
     if (screenSize_.isEmpty()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         screenSize_ = screen ? screen->size() : QSize(1024, 768);
@@ -73,6 +76,7 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     connectRecordCommands();
     connectSidePanel();
     connectPdfCommand();
+    connectIssuedCommands();
     connectKanaRows();
     connectRecordList();
     connectRecordSearch();

@@ -16,6 +16,7 @@
 //   TForm1Invoice.cpp   the qualified-invoice settings and the ※ line command
 //   TForm1Search.cpp    finding records by words, and a returning customer's details
 #include "app/ActionList.h"
+#include "app/IssuedKeeping.h"
 #include "app/MainWindowUi.h"
 #include "app/Settings.h"
 #include "app/WheelSteps.h"
@@ -293,6 +294,17 @@ public:
     // The recipient as the page names it: the name and its honorific.
     QString recipientWithHonorific();
     // --- end of PDF output -------------------------------------------------------------------
+
+    // --- issued documents (TForm1Issued.cpp) -------------------------------------------------
+    // File menu NIssued "発行済み書類...": the register of the data file's issued documents.
+    void NIssuedClick();
+    void connectIssuedCommands();
+    // After a PDF output or a print that went out: keeps its copy and its row in the register
+    // (a print only while [Issued] KeepPrinted is on); an error box when that failed.
+    void keepIssued(issued::Method method, const PrintCommandInput& input,
+                    const PrintCommandResult& result);
+    std::unique_ptr<IssuedKeeping> issuedKeeping_;
+    // --- end of issued documents ---------------------------------------------------------------
 
     // --- Sender items (TForm1Sender.cpp) ---------------------------------------------------
     // The sender-items dialog, a child of this window, made by the program entry right after

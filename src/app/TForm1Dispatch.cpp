@@ -196,6 +196,7 @@ void TForm1::BClick(QObject* sender) {
             dialogs_->error(result.error);
             return;
         }
+        keepIssued(issued::Method::Print, input, result);
         break;
     }
     case TagDuplicate:

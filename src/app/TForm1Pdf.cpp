@@ -50,5 +50,6 @@ void TForm1::N16Click() {
         runPdfCommand(*printer_, settings.PaperName, Printing, input, seams);
     if (!result.error.isEmpty())
         dialogs_->error(result.error);
+    keepIssued(issued::Method::Pdf, input, result);
     RepaintPage();
 }

@@ -86,12 +86,14 @@ PrintCommandResult runPrintCommand(PrinterDevice& device, QString& paperName, bo
         return result;
     }
     PrintResult printed;
+    QString askedFileName;
     if (device.writesFile()) {
         const QString fileName = askPdfFile(seams);
         if (fileName.isEmpty()) {
             result.cancelled = true;
             return result;
         }
+        askedFileName = fileName;
         // Written aside and saved in one step, as the PDF command does: a failed print
         // never leaves a broken file, nor removes the one it was to replace.
         printed = writePdfFile(
@@ -102,6 +104,8 @@ PrintCommandResult runPrintCommand(PrinterDevice& device, QString& paperName, bo
     }
     result.printed = printed.printed;
     result.error = printed.error;
+    if (printed.printed && device.writesFile())
+        result.fileName = askedFileName;
     return result;
 }
 
@@ -129,6 +133,8 @@ PrintCommandResult runPdfCommand(PrinterDevice& device, QString& paperName, bool
         printing, input.pdfInfo);
     result.printed = written.printed;
     result.error = written.error;
+    if (written.printed)
+        result.fileName = fileName;
     return result;
 }
 

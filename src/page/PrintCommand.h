@@ -30,6 +30,7 @@ struct PrintCommandSeams {
 struct PrintCommandResult {
     bool printed = false;
     bool cancelled = false;
+    QString fileName; // the PDF file written, where the output went to a file
     QString error; // non-empty: show it in the error box
 };
 

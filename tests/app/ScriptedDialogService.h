@@ -3,11 +3,13 @@
 // ever waits on a modal dialog.
 #include "app/DialogService.h"
 #include "app/InvoiceSettingsDialog.h"
+#include "app/IssuedDocumentsDialog.h"
 #include "sender/TForm3.h"
 
 #include <QList>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -46,6 +48,13 @@ public:
     // What the user does in the open invoice settings dialog; unset, it is cancelled at
     // once. Left open by the script, it is cancelled afterwards.
     std::function<void(InvoiceSettingsDialog&)> invoiceSettingsScript;
+
+    int issuedDocumentsShown = 0;
+    // What the user does in the open issued-documents dialog; unset, it is not shown.
+    // Left open by the script, it is closed afterwards.
+    std::function<void(IssuedDocumentsDialog&)> issuedDocumentsScript;
+    QList<QUrl> openedUrls;
+    bool openUrlAnswer = true;
 
     // Runs while a box or file dialog is "open", as the event loop would under a real one.
     std::function<void()> whileOpen;
@@ -104,6 +113,22 @@ public:
                 dialog.reject();
         });
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    void showIssuedDocuments(IssuedDocumentsDialog& dialog) override {
+        ++issuedDocumentsShown;
+        if (!issuedDocumentsScript)
+            return;
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            issuedDocumentsScript(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+    }
+    bool openUrl(const QUrl& url) override {
+        openedUrls << url;
+        return openUrlAnswer;
     }
 
     QString chooseBackup(const QString& dataFile,
