@@ -1,0 +1,58 @@
+#include "payments/RegisterAccounts.h"
+
+#include <cmath>
+
+namespace payments {
+namespace {
+
+bool isInvoiceIssue(const issued::Row& row) {
+    return row.record == QString::fromUtf8(issued::kRecordIssue) &&
+           row.kind == issued::kindText(issued::Kind::Invoice);
+}
+
+// A row kept without its per-rate figures (edited by hand, or written before they were
+// kept for plain totals) still owes its tax: its one rate is the percentage its figures
+// show, so that the export writes the sale rather than leave it out.
+std::vector<RateAmount> ratesOf(const issued::Row& row) {
+    std::vector<RateAmount> rates;
+    for (const issued::RateAmount& rate : row.rates)
+        rates.push_back({double(rate.ratePercent), rate.subtotal, rate.tax});
+    if (rates.empty() && (row.subtotal != 0 || row.tax != 0)) {
+        const double percent =
+            row.subtotal != 0 ? std::round(100.0 * double(row.tax) / double(row.subtotal)) : 0;
+        rates.push_back({percent, row.subtotal, row.tax});
+    }
+    return rates;
+}
+
+} // namespace
+
+std::optional<Issue> issueOf(const issued::Row& row) {
+    if (!isInvoiceIssue(row))
+        return std::nullopt;
+    return Issue{row.line, row.number, row.date, row.party, row.total, ratesOf(row), row.due};
+}
+
+std::optional<Payment> paymentOf(const issued::Row& row) {
+    if (row.record != QString::fromUtf8(issued::kRecordPayment))
+        return std::nullopt;
+    return Payment{row.line, row.number, row.date, row.total, row.fee, row.memo, row.reverses};
+}
+
+RegisterEntries entriesOf(const std::vector<issued::Row>& rows) {
+    RegisterEntries entries;
+    for (const issued::Row& row : rows) {
+        if (auto issue = issueOf(row))
+            entries.issues.push_back(std::move(*issue));
+        else if (auto payment = paymentOf(row))
+            entries.payments.push_back(std::move(*payment));
+    }
+    return entries;
+}
+
+std::vector<Account> accountsOf(const std::vector<issued::Row>& rows) {
+    const RegisterEntries entries = entriesOf(rows);
+    return accounts(entries.issues, entries.payments);
+}
+
+} // namespace payments
