@@ -10,8 +10,11 @@
 #include <functional>
 #include <optional>
 #include <vector>
+class AccountingExportDialog;
 class InvoiceSettingsDialog;
 class IssuedDocumentsDialog;
+class PaymentDialog;
+class PaymentTermsDialog;
 class QUrl;
 class TForm3;
 
@@ -54,6 +57,12 @@ public:
                                  const std::vector<backups::Generation>& generations) = 0;
     // The issued-documents dialog, modal. A service that shows no dialogs leaves it shut.
     virtual void showIssuedDocuments(IssuedDocumentsDialog& /*dialog*/) {}
+    // The issued-documents dialog's own dialogs, modal: a payment or its correction, the
+    // payment terms, the accountant's export. True when closed with OK (記録 or 取り消す,
+    // 書き出す...); a service that shows no dialogs answers as if each was cancelled.
+    virtual bool showPayment(PaymentDialog& /*dialog*/) { return false; }
+    virtual bool showPaymentTerms(PaymentTermsDialog& /*dialog*/) { return false; }
+    virtual bool showAccountingExport(AccountingExportDialog& /*dialog*/) { return false; }
     // A file or address handed to the desktop (a PDF to its viewer); false when nothing
     // took it.
     virtual bool openUrl(const QUrl& /*url*/) { return false; }

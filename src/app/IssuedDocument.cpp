@@ -61,13 +61,18 @@ issued::Document issuedDocumentOf(page::PageModel model) {
     document.subtotal = totals.Subtotal;
     document.tax = totals.TaxAmount;
     document.total = totals.GrandTotal;
-    if (model.table) {
-        if (const auto rates =
-                invoice::PageRateTotals(*model.table, model.SalesTaxRate, model.invoice)) {
-            for (const invoice::RateGroup& group : rates->groups)
-                document.rates.push_back(
-                    {int(std::lround(group.rate * 100)), group.subtotal, group.tax});
-        }
+    const auto rates = model.table ? invoice::PageRateTotals(*model.table, model.SalesTaxRate,
+                                                             model.invoice)
+                                   : std::nullopt;
+    if (rates) {
+        for (const invoice::RateGroup& group : rates->groups)
+            document.rates.push_back(
+                {int(std::lround(group.rate * 100)), group.subtotal, group.tax});
+    } else {
+        // Plain totals are the record's one rate: the accountant's export books the sale
+        // by rate, and would otherwise have no rate to book it at.
+        document.rates.push_back(
+            {int(std::lround(model.SalesTaxRate * 100)), document.subtotal, document.tax});
     }
     document.drawingKey = fingerprint(canvas.ops(), {model.pageWidth, model.pageHeight});
     return document;

@@ -1,9 +1,16 @@
 #include "app/IssuedDocumentsDialog.h"
 
+#include "app/AccountingExportDialog.h"
 #include "app/DialogService.h"
 #include "app/IssuedRowsModel.h"
+#include "app/PaymentDialog.h"
+#include "app/PaymentTermsDialog.h"
+#include "app/TypedYen.h"
 #include "issued/PeriodZip.h"
+#include "payments/AccountingCsv.h"
 #include "payments/InvoiceAccount.h"
+#include "payments/RegisterAccounts.h"
+#include "sharedfile/LockFile.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,6 +27,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace {
 
 constexpr char kCaption[] = "発行済み書類";
@@ -27,13 +36,30 @@ constexpr char kDates[] = "取引日:";
 constexpr char kAmounts[] = "金額:";
 constexpr char kParty[] = "取引先:";
 constexpr char kKind[] = "種別:";
+constexpr char kState[] = "状態:";
+constexpr char kOverdue[] = "期日超過";
+constexpr char kUnsettled[] = "未回収";
+constexpr char kSettled[] = "入金済";
 constexpr char kUntil[] = "～";
 constexpr char kAll[] = "すべて";
 constexpr char kOpen[] = "開く";
 constexpr char kVerify[] = "検証";
 constexpr char kExport[] = "期間を書き出す...";
 constexpr char kClose[] = "閉じる";
+constexpr char kRecordPayment[] = "入金を記録...";
+constexpr char kTerms[] = "支払条件...";
+constexpr char kAccounting[] = "会計ソフト用に書き出す...";
 constexpr char kCount[] = "%1 件　合計 %2";
+constexpr char kOutstanding[] = "未回収 %1 件　%2";
+constexpr char kOutstandingOverdue[] = "（うち期日超過 %1 件　%2）";
+constexpr char kPaymentNotKept[] = "入金を発行済み書類に記録できませんでした。";
+constexpr char kUnreadableRows[] = "発行済み書類に読めない行が %1 行あります（最初は %2 行目）。"
+                                   "その行の請求書や入金は書き出されません。書き出しますか？";
+constexpr char kNothingToExport[] = "この期間に書き出す請求書も入金もありません。";
+constexpr char kAccountingName[] = "会計ソフト用_%1-%2.%3";
+constexpr char kCsvFilter[] = "CSVファイル(*.csv)";
+constexpr char kTextFilter[] = "テキストファイル(*.txt)";
+constexpr char kAccountingWritten[] = "%1 に請求書 %2 件、入金 %3 件を書き出しました。";
 constexpr char kProblems[] =
     "読めない行が %1 行あります（最初は %2 行目）。「検証」で詳しく確かめられます。";
 constexpr char kNoFile[] = "この行には PDF ファイルがありません。";
@@ -69,23 +95,39 @@ QLineEdit* amountBox(QWidget* parent, const char* name) {
     return box;
 }
 
-// Yen as typed: digits of either width, with or without grouping and ¥; empty or
-// unreadable is no limit.
-std::optional<qint64> amountOf(const QString& text) {
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits += QChar(u'0' + c.digitValue());
-        else if (c == u'-' || c == u'－')
-            digits += u'-';
-    }
-    bool ok = false;
-    const qint64 value = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 QDate dateOf(const QDateEdit* box) {
     return box->date() == kOpenDate ? QDate() : box->date();
+}
+
+bool inState(const payments::Account* account, IssuedDocumentsDialog::StateFilter state,
+             const QDate& today) {
+    using State = IssuedDocumentsDialog::StateFilter;
+    if (state == State::All)
+        return true;
+    if (!account)
+        return false;
+    switch (state) {
+    case State::Overdue:
+        return account->overdue(today);
+    case State::Unsettled:
+        return account->remaining() > 0;
+    default:
+        return account->remaining() <= 0;
+    }
+}
+
+// The period an export opens on: the search's dates, or else last month, the one a shop
+// usually hands its accountant.
+std::pair<QDate, QDate> exportPeriodOf(const QDate& from, const QDate& to) {
+    const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QDate lastMonth = thisMonth.addMonths(-1);
+    return {from.isValid() ? from : lastMonth,
+            to.isValid() ? to : lastMonth.addDays(lastMonth.daysInMonth() - 1)};
+}
+
+QString withSuffix(const QString& name, const QString& suffix) {
+    const QString dotted = QLatin1Char('.') + suffix;
+    return name.endsWith(dotted, Qt::CaseInsensitive) ? name : name + dotted;
 }
 
 } // namespace
@@ -108,6 +150,10 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     for (issued::Kind kind :
          {issued::Kind::Estimate, issued::Kind::Invoice, issued::Kind::Delivery})
         kind_->addItem(issued::kindText(kind), int(kind));
+    state_ = new QComboBox(this);
+    state_->setObjectName(QStringLiteral("IssuedState"));
+    for (const char* text : {kAll, kOverdue, kUnsettled, kSettled})
+        state_->addItem(u8(text));
 
     auto pair = [this](QWidget* a, QWidget* b) {
         auto* row = new QHBoxLayout;
@@ -122,6 +168,7 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     conditions->addRow(u8(kAmounts), pair(min_, max_));
     conditions->addRow(u8(kParty), party_);
     conditions->addRow(u8(kKind), kind_);
+    conditions->addRow(u8(kState), state_);
 
     model_ = new IssuedRowsModel(this);
     table_ = new QTableView(this);
@@ -140,6 +187,8 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("IssuedCount"));
+    outstanding_ = new QLabel(this);
+    outstanding_->setObjectName(QStringLiteral("IssuedOutstanding"));
     problems_ = new QLabel(this);
     problems_->setObjectName(QStringLiteral("IssuedProblems"));
     problems_->setWordWrap(true);
@@ -157,20 +206,33 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     QPushButton* verify = button(kVerify, "IssuedVerify");
     QPushButton* exportZip = button(kExport, "IssuedExport");
     QPushButton* close = button(kClose, "IssuedClose");
+    payment_ = button(kRecordPayment, "IssuedPayment");
+    QPushButton* terms = button(kTerms, "IssuedTerms");
+    QPushButton* accounting = button(kAccounting, "IssuedAccounting");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(open);
     buttons->addWidget(verify);
     buttons->addWidget(exportZip);
     buttons->addStretch();
     buttons->addWidget(close);
+    auto* invoiceButtons = new QHBoxLayout;
+    invoiceButtons->addWidget(payment_);
+    invoiceButtons->addWidget(terms);
+    invoiceButtons->addWidget(accounting);
+    invoiceButtons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(conditions);
     layout->addWidget(table_, 1);
-    layout->addWidget(count_);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(count_);
+    totals->addStretch();
+    totals->addWidget(outstanding_);
+    layout->addLayout(totals);
     layout->addWidget(problems_);
+    layout->addLayout(invoiceButtons);
     layout->addLayout(buttons);
-    resize(760, 480);
+    resize(860, 520);
 
     connect(from_, &QDateEdit::dateChanged, this, [this] { search(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { search(); });
@@ -178,11 +240,17 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     connect(max_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(party_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    connect(state_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { updateButtons(); });
     connect(table_, &QTableView::activated, this, [this] { openCurrent(); });
     connect(open, &QPushButton::clicked, this, [this] { openCurrent(); });
     connect(verify, &QPushButton::clicked, this, [this] { runVerification(); });
     connect(exportZip, &QPushButton::clicked, this, [this] { exportPeriod(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(payment_, &QPushButton::clicked, this, [this] { recordPayment(); });
+    connect(terms, &QPushButton::clicked, this, [this] { editTerms(); });
+    connect(accounting, &QPushButton::clicked, this, [this] { exportForAccounting(); });
 
     load();
     party_->setFocus();
@@ -198,7 +266,7 @@ void IssuedDocumentsDialog::load() {
         problems_->setText(u8(kProblems).arg(read.problems.size()).arg(read.problems.front().line));
         problems_->show();
     }
-    model_->setRows(std::move(read.rows));
+    model_->setRows(std::move(read.rows), QDate::currentDate());
     search();
 }
 
@@ -206,19 +274,69 @@ issued::Filter IssuedDocumentsDialog::filter() const {
     issued::Filter f;
     f.from = dateOf(from_);
     f.to = dateOf(to_);
-    f.min = amountOf(min_->text());
-    f.max = amountOf(max_->text());
+    f.min = typedYen(min_->text());
+    f.max = typedYen(max_->text());
     f.party = party_->text();
     if (kind_->currentIndex() > 0)
         f.kind = issued::Kind(kind_->currentData().toInt());
     return f;
 }
 
+IssuedDocumentsDialog::StateFilter IssuedDocumentsDialog::stateFilter() const {
+    return StateFilter(state_->currentIndex());
+}
+
+void IssuedDocumentsDialog::showState(StateFilter state) {
+    state_->setCurrentIndex(int(state));
+}
+
 void IssuedDocumentsDialog::search() {
-    model_->show(issued::select(model_->rows(), filter()));
+    std::vector<int> which = issued::select(model_->rows(), filter());
+    const StateFilter state = stateFilter();
+    std::erase_if(which, [&](int i) {
+        return !inState(model_->accountOf(model_->rows()[size_t(i)]), state, model_->today());
+    });
+    model_->show(std::move(which));
     count_->setText(u8(kCount).arg(model_->rowCount()).arg(payments::yen(model_->shownTotal())));
+    showOutstanding();
     if (model_->rowCount() > 0 && !table_->currentIndex().isValid())
         table_->setCurrentIndex(model_->index(0, 0));
+    updateButtons();
+}
+
+// What the invoices shown still owe: an invoice issued more than once is listed once per
+// issue, but owed once.
+void IssuedDocumentsDialog::showOutstanding() {
+    std::vector<payments::Account> shown;
+    std::set<int> seen;
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        const payments::Account* account = model_->accountOf(*model_->rowAt(i));
+        if (account && seen.insert(account->number).second)
+            shown.push_back(*account);
+    }
+    const payments::Outstanding sum = payments::outstanding(shown, model_->today());
+    QString text = u8(kOutstanding).arg(sum.count).arg(payments::yen(sum.amount));
+    if (sum.overdueCount > 0)
+        text += u8(kOutstandingOverdue).arg(sum.overdueCount).arg(payments::yen(sum.overdueAmount));
+    outstanding_->setText(text);
+}
+
+const issued::Row* IssuedDocumentsDialog::currentRow() const {
+    return model_->rowAt(table_->currentIndex().row());
+}
+
+void IssuedDocumentsDialog::updateButtons() {
+    const issued::Row* row = currentRow();
+    payment_->setEnabled(row && model_->accountOf(*row));
+}
+
+void IssuedDocumentsDialog::selectLine(int line) {
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        if (model_->rowAt(i)->line == line) {
+            table_->setCurrentIndex(model_->index(i, 0));
+            return;
+        }
+    }
 }
 
 void IssuedDocumentsDialog::openCurrent() {
@@ -277,4 +395,85 @@ void IssuedDocumentsDialog::exportPeriod() {
         return;
     }
     dialogs_.info(u8(kExported).arg(QDir::toNativeSeparators(path)).arg(written.files));
+}
+
+void IssuedDocumentsDialog::recordPayment() {
+    const issued::Row* row = currentRow();
+    const payments::Account* account = row ? model_->accountOf(*row) : nullptr;
+    if (!account)
+        return;
+    const int line = row->line;
+    PaymentDialog dialog(*account, dialogs_, this);
+    if (!dialogs_.showPayment(dialog))
+        return;
+    issued::PaymentRequest request = dialog.request();
+    request.folder = folder_;
+    request.when = QDateTime::currentDateTime();
+    const sharedfile::LockHolder self = sharedfile::currentHolder();
+    request.user = self.user;
+    request.host = self.host;
+    const issued::KeepResult kept = issued::appendPayment(request);
+    // Read again either way: another PC may have written meanwhile.
+    load();
+    selectLine(line);
+    if (!kept.kept)
+        dialogs_.error(kept.error.isEmpty() ? u8(kPaymentNotKept) : kept.error);
+}
+
+void IssuedDocumentsDialog::editTerms() {
+    PaymentTermsDialog dialog(terms_, this);
+    if (!dialogs_.showPaymentTerms(dialog))
+        return;
+    terms_ = dialog.terms();
+    emit termsChanged(terms_);
+}
+
+void IssuedDocumentsDialog::exportForAccounting() {
+    const auto [from, to] = exportPeriodOf(dateOf(from_), dateOf(to_));
+    AccountingExportDialog dialog(from, to, dialogs_, this);
+    if (!dialogs_.showAccountingExport(dialog))
+        return;
+    // The register as it is now: another PC may have recorded a payment since it was shown.
+    QString error;
+    const issued::Register read = issued::readRegisterFile(folder_, &error);
+    if (!error.isEmpty()) {
+        dialogs_.error(error);
+        return;
+    }
+    if (!read.problems.empty() &&
+        !dialogs_.confirm(
+            u8(kUnreadableRows).arg(read.problems.size()).arg(read.problems.front().line)))
+        return;
+    const payments::RegisterEntries entries = payments::entriesOf(read.rows);
+    const payments::Layout layout = dialog.chosenLayout();
+    const payments::ExportResult built =
+        payments::exportCsv(layout, entries.issues, entries.payments, dialog.request());
+    if (!built.ok()) {
+        dialogs_.error(built.error);
+        return;
+    }
+    if (built.invoices == 0 && built.payments == 0) {
+        dialogs_.info(u8(kNothingToExport));
+        return;
+    }
+    const QString suffix = payments::layoutSuffix(layout);
+    const payments::ExportRequest period = dialog.request();
+    const QString proposed = u8(kAccountingName)
+                                 .arg(period.from.toString(QStringLiteral("yyyyMMdd")),
+                                      period.to.toString(QStringLiteral("yyyyMMdd")), suffix);
+    const QString path = askSaveFileName(
+        dialogs_,
+        {QFileInfo(folder_).absolutePath(),
+         u8(suffix == QLatin1String("txt") ? kTextFilter : kCsvFilter), suffix, proposed},
+        [&suffix](const QString& name) { return withSuffix(name, suffix); });
+    if (path.isEmpty())
+        return;
+    if (const QString failure = payments::writeExport(path, built.bytes); !failure.isEmpty()) {
+        dialogs_.error(failure);
+        return;
+    }
+    dialogs_.info(u8(kAccountingWritten)
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(built.invoices)
+                      .arg(built.payments));
 }

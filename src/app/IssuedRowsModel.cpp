@@ -1,7 +1,8 @@
 #include "app/IssuedRowsModel.h"
 
-#include "payments/InvoiceAccount.h"
+#include "payments/RegisterAccounts.h"
 
+#include <QBrush>
 #include <QLocale>
 
 #include <algorithm>
@@ -9,7 +10,17 @@
 
 namespace {
 
-const char* const kHeaders[] = {"日付", "種別", "番号", "取引先", "金額", "方法", "発行日時"};
+const char* const kHeaders[] = {"日付", "種別", "番号", "取引先",
+                                "金額", "状態", "方法", "発行日時"};
+
+// Where a row sorts by its state: the late first, then the open, the settled, and the
+// rows that are no invoice; within a state, the larger remaining amount first.
+std::pair<int, qint64> stateKey(const payments::Account* account, const QDate& today) {
+    if (!account)
+        return {5, 0};
+    const int rank = account->overdue(today) ? 0 : 1 + int(account->state);
+    return {rank, -account->remaining()};
+}
 
 // Register order breaks ties, so equal keys keep the order they were issued in.
 template <typename Key>
@@ -24,11 +35,22 @@ void sortBy(std::vector<int>& which, const std::vector<issued::Row>& rows, Qt::S
 
 } // namespace
 
-void IssuedRowsModel::setRows(std::vector<issued::Row> rows) {
+void IssuedRowsModel::setRows(std::vector<issued::Row> rows, const QDate& today) {
     beginResetModel();
     rows_ = std::move(rows);
+    accounts_.clear();
+    for (payments::Account& account : payments::accountsOf(rows_))
+        accounts_.emplace(account.number, std::move(account));
+    today_ = today;
     shown_.clear();
     endResetModel();
+}
+
+const payments::Account* IssuedRowsModel::accountOf(const issued::Row& row) const {
+    if (!payments::issueOf(row))
+        return nullptr;
+    const auto it = accounts_.find(row.number);
+    return it == accounts_.end() ? nullptr : &it->second;
 }
 
 void IssuedRowsModel::show(std::vector<int> which) {
@@ -65,6 +87,10 @@ QVariant IssuedRowsModel::data(const QModelIndex& index, int role) const {
         const bool figure = index.column() == Number || index.column() == Amount;
         return int((figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    if (role == Qt::ForegroundRole && index.column() == State) {
+        const payments::Account* account = accountOf(*row);
+        return account && account->overdue(today_) ? QVariant(QBrush(Qt::red)) : QVariant();
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -78,6 +104,10 @@ QVariant IssuedRowsModel::data(const QModelIndex& index, int role) const {
         return row->party;
     case Amount:
         return payments::yen(row->total);
+    case State: {
+        const payments::Account* account = accountOf(*row);
+        return account ? account->text(today_) : QString();
+    }
     case Method:
         return row->method;
     case IssuedAt:
@@ -126,6 +156,10 @@ void IssuedRowsModel::applySort() {
     case Amount:
         sortBy(
             shown_, rows_, sortOrder_, [](const Row& r) -> const auto& { return r.total; });
+        break;
+    case State:
+        sortBy(shown_, rows_, sortOrder_,
+               [this](const Row& r) { return stateKey(accountOf(r), today_); });
         break;
     case Method:
         sortBy(

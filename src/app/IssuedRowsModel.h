@@ -1,22 +1,29 @@
 #pragma once
 // The register's rows as the issued-documents dialog lists them: the rows a search chose,
-// sorted by any column without copying a row.
+// sorted by any column without copying a row. An invoice's row shows its account's state.
 #include "issued/Issued.h"
+#include "payments/InvoiceAccount.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 
+#include <map>
 #include <vector>
 
 class IssuedRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Date, Kind, Number, Party, Amount, Method, IssuedAt, ColumnCount };
+    enum Column { Date, Kind, Number, Party, Amount, State, Method, IssuedAt, ColumnCount };
 
     explicit IssuedRowsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    // The register's rows; the model shows none until show() chooses some.
-    void setRows(std::vector<issued::Row> rows);
+    // The register's rows, their invoices' accounts told as of `today`; the model shows
+    // none until show() chooses some.
+    void setRows(std::vector<issued::Row> rows, const QDate& today);
     const std::vector<issued::Row>& rows() const { return rows_; }
+    // The account of an invoice's issue row; null for any other row.
+    const payments::Account* accountOf(const issued::Row& row) const;
+    const QDate& today() const { return today_; }
     // Shows the rows of `which` (indexes into rows()), in the sort order last asked for.
     void show(std::vector<int> which);
     // The indexes shown, in the order shown.
@@ -34,6 +41,8 @@ private:
     void applySort();
 
     std::vector<issued::Row> rows_;
+    std::map<int, payments::Account> accounts_; // by invoice number
+    QDate today_;
     std::vector<int> shown_;
     int sortColumn_ = IssuedAt;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -444,6 +444,14 @@ void buildStatusBar(QMainWindow* window, MainWindowUi& ui) {
     ui.readOnlyPanel->setFrameShadow(QFrame::Sunken);
     ui.StatusBar1->addPermanentWidget(ui.readOnlyPanel);
     ui.readOnlyPanel->hide();
+    // Shown only while invoices of the open file's register are past their due date.
+    ui.overduePanel = named(new QLabel(ui.StatusBar1), "OverduePanel");
+    ui.overduePanel->setFrameShape(QFrame::Panel);
+    ui.overduePanel->setFrameShadow(QFrame::Sunken);
+    ui.overduePanel->setMinimumWidth(40);
+    ui.overduePanel->setCursor(Qt::PointingHandCursor);
+    ui.StatusBar1->addPermanentWidget(ui.overduePanel);
+    ui.overduePanel->hide();
     window->setStatusBar(ui.StatusBar1);
 }
 

@@ -123,9 +123,10 @@ struct MainWindowUi {
     QDateEdit* DateTimePicker2 = nullptr;
 
     QStatusBar* StatusBar1 = nullptr;
-    QList<QLabel*> statusPanels;   // six panels, index 5 shows hints
-    QLabel* backupPanel = nullptr; // says that a backup is open
+    QList<QLabel*> statusPanels;     // six panels, index 5 shows hints
+    QLabel* backupPanel = nullptr;   // says that a backup is open
     QLabel* readOnlyPanel = nullptr; // says that another PC holds the open file
+    QLabel* overduePanel = nullptr;  // the invoices past their due date; a click lists them
 };
 
 // Creates every control, menu item and the status bar inside `window`. Actions and event

@@ -1,9 +1,12 @@
 #include "app/QtDialogService.h"
 
+#include "app/AccountingExportDialog.h"
 #include "app/AppTexts.h"
 #include "app/InvoiceSettingsDialog.h"
 #include "app/BackupDialog.h"
 #include "app/IssuedDocumentsDialog.h"
+#include "app/PaymentDialog.h"
+#include "app/PaymentTermsDialog.h"
 #include "app/TForm4.h"
 #include "sender/TForm3.h"
 
@@ -114,6 +117,18 @@ bool QtDialogService::showInvoiceSettings(InvoiceSettingsDialog& dialog) {
 
 void QtDialogService::showIssuedDocuments(IssuedDocumentsDialog& dialog) {
     dialog.exec();
+}
+
+bool QtDialogService::showPayment(PaymentDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogService::showPaymentTerms(PaymentTermsDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogService::showAccountingExport(AccountingExportDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtDialogService::openUrl(const QUrl& url) {

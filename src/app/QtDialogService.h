@@ -29,6 +29,9 @@ public:
     QString chooseBackup(const QString& dataFile,
                          const std::vector<backups::Generation>& generations) override;
     void showIssuedDocuments(IssuedDocumentsDialog& dialog) override;
+    bool showPayment(PaymentDialog& dialog) override;
+    bool showPaymentTerms(PaymentTermsDialog& dialog) override;
+    bool showAccountingExport(AccountingExportDialog& dialog) override;
     bool openUrl(const QUrl& url) override;
 
 private:

@@ -91,6 +91,10 @@ Settings readSettings(const QString& path, QSize screenSize) {
     readInvoiceSection(file, s.invoice);
     s.backupGenerations = file.readInteger("Backup", "Generations", s.backupGenerations);
     s.keepPrinted = file.readInteger("Issued", "KeepPrinted", s.keepPrinted ? 1 : 0) != 0;
+    // Terms edited by hand into something unreadable give no invoice a wrong due date.
+    if (const auto terms = payments::fromSettingText(
+            file.readText(payments::kSettingsSection, payments::kTermsKey, QString())))
+        s.paymentTerms = *terms;
     return s;
 }
 
@@ -148,6 +152,8 @@ std::optional<QString> writeSettings(const QString& path, const Settings& s) {
     writeInvoiceSection(file, s.invoice);
     file.writeInteger("Backup", "Generations", s.backupGenerations);
     file.writeInteger("Issued", "KeepPrinted", s.keepPrinted ? 1 : 0);
+    file.writeText(payments::kSettingsSection, payments::kTermsKey,
+                   payments::toSettingText(s.paymentTerms));
 
     // The user's configuration folder may not exist yet.
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.save(path)) {

@@ -2,6 +2,7 @@
 // The settings file beside the executable: read once when the main window is
 // created, written once when it is destroyed.
 #include "invoice/InvoiceSettings.h"
+#include "payments/PaymentTerms.h"
 #include "platform/ColorNames.h"
 
 #include <QSize>
@@ -53,6 +54,8 @@ struct Settings {
     int backupGenerations = 10;
     // [Issued] KeepPrinted: a printed sheet leaves its PDF in the issued documents too.
     bool keepPrinted = true;
+    // [Payments] Terms: the terms that give each invoice issued its 支払期限.
+    payments::Terms paymentTerms;
 };
 
 // Reads every key, a missing file or key giving the defaults above, and corrects

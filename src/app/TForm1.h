@@ -298,11 +298,18 @@ public:
     // --- issued documents (TForm1Issued.cpp) -------------------------------------------------
     // File menu NIssued "発行済み書類...": the register of the data file's issued documents.
     void NIssuedClick();
+    // The status bar's OverduePanel clicked: the same dialog, showing the overdue invoices.
+    void OverduePanelClick();
     void connectIssuedCommands();
     // After a PDF output or a print that went out: keeps its copy and its row in the register
-    // (a print only while [Issued] KeepPrinted is on); an error box when that failed.
+    // (a print only while [Issued] KeepPrinted is on), an invoice with the 支払期限 that
+    // [Payments] Terms give its date; an error box when that failed.
     void keepIssued(issued::Method method, const PrintCommandInput& input,
                     const PrintCommandResult& result);
+    // OverduePanel says how many invoices of the data file's register are past their due
+    // date today and what they still owe; hidden when none is. Run after a data file is
+    // opened, after each keepIssued and when the dialog closes.
+    void showOverdue();
     std::unique_ptr<IssuedKeeping> issuedKeeping_;
     // --- end of issued documents ---------------------------------------------------------------
 
@@ -426,6 +433,9 @@ protected:
 
 private:
     void createActions();
+    // The issued-documents dialog on the data file's register; `overdueOnly`: filtered to
+    // 期日超過.
+    void showIssuedDocuments(bool overdueOnly);
     void connectFileMenu();
     void applyHintSetting(bool on);
     void commitDataRequest(QSessionManager& manager);

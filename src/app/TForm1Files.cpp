@@ -139,6 +139,7 @@ void TForm1::afnew() {
     GridLoadCSV(StringGrid1, CDS2.asText("Sum"));
     RepaintPage();
     LastRecordNumber = 0;
+    showOverdue();
 }
 
 void TForm1::N2Click() {
@@ -192,6 +193,7 @@ void TForm1::openDataFile(const QString& path) {
     }
     LoadRecordLayout();
     RepaintPage();
+    showOverdue();
 }
 
 // Runs an opening command with the shown view hidden, then shows that view again.
@@ -261,6 +263,7 @@ void TForm1::hisClick(QAction* item) {
     ShowCurrentRecord();
     AddToHistory(shownFileName());
     RefreshHistoryMenu();
+    showOverdue();
 }
 
 // Where the file chosen by name was changed behind our back, only an answer to write
@@ -297,6 +300,7 @@ bool TForm1::afsave() {
                 return false;
             CurrentFileName = path;
             SetWindowTitleFor(CurrentFileName);
+            showOverdue(); // the register beside the file under its new name
         }
     }
     AddToHistory(CurrentFileName);
@@ -316,6 +320,7 @@ bool TForm1::afsaveas() {
             return false;
         CurrentFileName = path;
         SetWindowTitleFor(CurrentFileName);
+        showOverdue(); // the register beside the file under its new name
         saved = true;
     }
     AddToHistory(CurrentFileName);
@@ -395,6 +400,7 @@ void TForm1::openBackupFile(const QString& dataFile, const backups::Generation& 
     }
     LoadRecordLayout();
     RepaintPage();
+    showOverdue();
 }
 
 void TForm1::NReloadClick() {

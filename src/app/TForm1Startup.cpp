@@ -86,6 +86,7 @@ void TForm1::FormCreate() {
 
     // 16-19. The data file, then the table and the side panel follow the current record.
     StartupOpen();
+    showOverdue();
     StringGrid1.setRowCount(CDS2.isEmpty() ? kNewRecordLineCount : CDS2.asInteger("linecount"));
     ShowSidePanelValues();
     LineCount = StringGrid1.rowCount() - 1;

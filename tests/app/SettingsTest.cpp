@@ -107,6 +107,7 @@ TEST_F(SettingsFile, WritesEveryKeyInOrderAndReadsItBack) {
     s.PrintScale = 95;
     s.invoice = {true, QStringLiteral("T4011001098993"), 0.08};
     s.backupGenerations = 3;
+    s.paymentTerms = payments::Terms::closing(20, 1, 10);
     ASSERT_EQ(writeSettings(path, s), std::nullopt);
 
     const QByteArray expected = "[window]\r\nTop=12\r\nLeft=34\r\nWidth=800\r\nHeight=600\r\n\r\n"
@@ -128,7 +129,9 @@ TEST_F(SettingsFile, WritesEveryKeyInOrderAndReadsItBack) {
                                 "PrintScale=95\r\n\r\n"
                                 "[Invoice]\r\nQualified=1\r\nRegistrationNumber=T4011001098993\r\n"
                                 "ReducedRate=0.08\r\n"
-                                "\r\n[Backup]\r\nGenerations=3\r\n";
+                                "\r\n[Backup]\r\nGenerations=3\r\n"
+                                "\r\n[Issued]\r\nKeepPrinted=1\r\n"
+                                "\r\n[Payments]\r\nTerms=close=20;pay=1/10\r\n";
     EXPECT_EQ(readBytes(), expected);
 
     Settings back = readSettings(path, {1920, 1080});
@@ -147,6 +150,11 @@ TEST_F(SettingsFile, WritesEveryKeyInOrderAndReadsItBack) {
     EXPECT_EQ(back.PrintScale, 95);
     EXPECT_EQ(back.invoice, s.invoice);
     EXPECT_EQ(back.backupGenerations, 3);
+    EXPECT_EQ(back.paymentTerms, s.paymentTerms);
+    // Terms edited by hand into a day no month has: the usual terms, not a wrong due date.
+    writeBytes("[Payments]\r\nTerms=close=31;pay=1/end\r\n");
+    EXPECT_EQ(readSettings(path, {1920, 1080}).paymentTerms, payments::Terms());
+    ASSERT_EQ(writeSettings(path, s), std::nullopt);
     EXPECT_EQ(ReadSettingValue(path, QStringLiteral("Sales_Tax"), QStringLiteral("0.08")),
               QStringLiteral("0.1"));
 }
