@@ -1,9 +1,12 @@
 #pragma once
 // Answers the window's questions from a script and records what was shown, so no test
 // ever waits on a modal dialog.
+#include "app/AccountingExportDialog.h"
 #include "app/DialogService.h"
 #include "app/InvoiceSettingsDialog.h"
 #include "app/IssuedDocumentsDialog.h"
+#include "app/PaymentDialog.h"
+#include "app/PaymentTermsDialog.h"
 #include "sender/TForm3.h"
 
 #include <QList>
@@ -55,6 +58,15 @@ public:
     std::function<void(IssuedDocumentsDialog&)> issuedDocumentsScript;
     QList<QUrl> openedUrls;
     bool openUrlAnswer = true;
+
+    // What the user does in the issued-documents dialog's own dialogs; unset, each is
+    // cancelled at once. Left open by the script, it is cancelled afterwards.
+    int paymentShown = 0;
+    std::function<void(PaymentDialog&)> paymentScript;
+    int paymentTermsShown = 0;
+    std::function<void(PaymentTermsDialog&)> paymentTermsScript;
+    int accountingExportShown = 0;
+    std::function<void(AccountingExportDialog&)> accountingExportScript;
 
     // Runs while a box or file dialog is "open", as the event loop would under a real one.
     std::function<void()> whileOpen;
@@ -126,6 +138,18 @@ public:
         });
         dialog.exec();
     }
+    bool showPayment(PaymentDialog& dialog) override {
+        ++paymentShown;
+        return runScripted(dialog, paymentScript);
+    }
+    bool showPaymentTerms(PaymentTermsDialog& dialog) override {
+        ++paymentTermsShown;
+        return runScripted(dialog, paymentTermsScript);
+    }
+    bool showAccountingExport(AccountingExportDialog& dialog) override {
+        ++accountingExportShown;
+        return runScripted(dialog, accountingExportScript);
+    }
     bool openUrl(const QUrl& url) override {
         openedUrls << url;
         return openUrlAnswer;
@@ -147,6 +171,17 @@ public:
     }
 
 private:
+    template <typename Dialog>
+    static bool runScripted(Dialog& dialog, const std::function<void(Dialog&)>& script) {
+        if (!script)
+            return false;
+        QTimer::singleShot(0, &dialog, [&dialog, script] {
+            script(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    }
     void shown() {
         if (whileOpen)
             whileOpen();
