@@ -5,11 +5,6 @@
 namespace payments {
 namespace {
 
-bool isInvoiceIssue(const issued::Row& row) {
-    return row.record == QString::fromUtf8(issued::kRecordIssue) &&
-           row.kind == issued::kindText(issued::Kind::Invoice);
-}
-
 // A row kept without its per-rate figures (edited by hand, or written before they were
 // kept for plain totals) still owes its tax: its one rate is the percentage its figures
 // show, so that the export writes the sale rather than leave it out.
@@ -27,6 +22,12 @@ std::vector<RateAmount> ratesOf(const issued::Row& row) {
 
 } // namespace
 
+bool isInvoiceIssue(const issued::Row& row) {
+    static const QString issue = QString::fromUtf8(issued::kRecordIssue);
+    static const QString invoice = issued::kindText(issued::Kind::Invoice);
+    return row.record == issue && row.kind == invoice;
+}
+
 std::optional<Issue> issueOf(const issued::Row& row) {
     if (!isInvoiceIssue(row))
         return std::nullopt;
@@ -34,7 +35,8 @@ std::optional<Issue> issueOf(const issued::Row& row) {
 }
 
 std::optional<Payment> paymentOf(const issued::Row& row) {
-    if (row.record != QString::fromUtf8(issued::kRecordPayment))
+    static const QString payment = QString::fromUtf8(issued::kRecordPayment);
+    if (row.record != payment)
         return std::nullopt;
     return Payment{row.line, row.number, row.date, row.total, row.fee, row.memo, row.reverses};
 }

@@ -10,6 +10,8 @@
 
 namespace payments {
 
+// Whether `row` is an issue of an invoice (記録 発行, 種別 請求書).
+bool isInvoiceIssue(const issued::Row& row);
 // An invoice's issue; nothing for any other row.
 std::optional<Issue> issueOf(const issued::Row& row);
 // A payment or a correction; nothing for any other row.
