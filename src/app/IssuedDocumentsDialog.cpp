@@ -183,6 +183,7 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnWidth(IssuedRowsModel::Party, 200);
+    table_->setColumnWidth(IssuedRowsModel::State, 210);
     table_->setWordWrap(false);
 
     count_ = new QLabel(this);
