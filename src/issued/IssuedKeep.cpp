@@ -1,0 +1,411 @@
+// Keeping an output and recording a payment: under a short lock beside the register, the
+// copy is made whole and moved into place under a name no other file has, then its row is
+// appended in one write, so that a stop at any moment leaves no row naming a file that is
+// not whole, and two PCs writing into one shared folder both get their rows.
+#include "issued/RegisterFormat.h"
+
+#include "platform/FileErrorText.h"
+#include "platform/SharedFolderFiles.h"
+#include "platform/ShortLock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace issued {
+
+namespace {
+
+// Long enough for another PC's whole keep over a slow share.
+constexpr int kLockWaitMs = 5000;
+constexpr char kLockName[] = "register.csv.lock";
+constexpr int kMostVersions = 999;
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
+}
+
+QString reasonOf(int code) {
+    return fileerror::describe(code, code ? qt_error_string(code) : QString());
+}
+
+// Makes `path` and the folders above it; false with errno in `code` when one cannot be made.
+bool makeFolder(const QString& path, int& code) {
+    const QByteArray full = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
+    for (qsizetype at = 1; at <= full.size(); ++at) {
+        if (at < full.size() && full[at] != '/')
+            continue;
+        const QByteArray part = full.left(at);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+            code = errno;
+            return false;
+        }
+    }
+    struct stat info {};
+    if (::stat(full.constData(), &info) != 0) {
+        code = errno;
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        code = ENOTDIR;
+        return false;
+    }
+    if (::access(full.constData(), W_OK) != 0) {
+        code = errno;
+        return false;
+    }
+    return true;
+}
+
+void syncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A lock left by a process of this PC that is no longer running: its holder cannot come
+// back, so there is no need to wait a minute for it to go stale.
+bool heldByAStoppedProcess(const QString& lockPath, QByteArray& token) {
+    QFile file(lockPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    token = file.read(512);
+    const QList<QByteArray> parts = token.trimmed().split(' ');
+    if (parts.size() != 3 || parts[0] != QSysInfo::machineHostName().toUtf8())
+        return false;
+    bool ok = false;
+    const qint64 pid = parts[1].toLongLong(&ok);
+    return ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+ShortLock::Result lockRegister(ShortLock& lock, const QString& lockPath) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const ShortLock::Result result = lock.acquire(100);
+        if (result != ShortLock::Result::Busy)
+            return result;
+        QByteArray token;
+        if (heldByAStoppedProcess(lockPath, token)) {
+            // Read again just before removing it: only the stopped holder's lock goes.
+            QFile again(lockPath);
+            if (again.open(QIODevice::ReadOnly) && again.read(512) == token) {
+                again.close();
+                shared_folder::remove(lockPath);
+            }
+            continue;
+        }
+        if (waited.elapsed() >= kLockWaitMs)
+            return ShortLock::Result::Busy;
+    }
+}
+
+// The year's folder, the file's name and a free version of it.
+QString versionName(const QString& name, int version) {
+    if (version <= 1)
+        return name;
+    return name.chopped(4) + QStringLiteral("_%1.pdf").arg(version);
+}
+
+class Keeper {
+public:
+    explicit Keeper(const QString& folder)
+        : folder_(folder), lock_(QDir(folder).filePath(QString::fromLatin1(kLockName))) {}
+
+    // Makes the folder, takes the lock and reads the register; false with `error` set.
+    bool open(QString& error) {
+        if (folder_.trimmed().isEmpty()) {
+            error = QString::fromUtf8("発行済み書類を残すフォルダが決まっていません。");
+            return false;
+        }
+        int code = 0;
+        if (!makeFolder(folder_, code)) {
+            error = QString::fromUtf8("発行済み書類のフォルダ「%1」に書き込めません: %2")
+                        .arg(shown(folder_), reasonOf(code));
+            return false;
+        }
+        errno = 0;
+        switch (lockRegister(lock_, QDir(folder_).filePath(QString::fromLatin1(kLockName)))) {
+        case ShortLock::Result::Held:
+            break;
+        case ShortLock::Result::Busy:
+            error =
+                QString::fromUtf8("発行済み書類のフォルダ「%1」には、別のPCかプログラムが"
+                                  "いま記録しています。しばらくしてからもう一度お試しください。")
+                    .arg(shown(folder_));
+            return false;
+        case ShortLock::Result::Unavailable: {
+            const int lockError = errno;
+            error = QString::fromUtf8("発行済み書類のフォルダ「%1」に書き込めません: %2")
+                        .arg(shown(folder_), lockError ? reasonOf(lockError)
+                                                       : QString::fromUtf8("ロックを作れません"));
+            return false;
+        }
+        }
+        return readRegisterBytes(error);
+    }
+
+    const format::Parsed& parsed() const { return parsed_; }
+    const QString& folder() const { return folder_; }
+
+    // The next serial and the chain value it follows: those of the last line that holds both.
+    qint64 nextSerial() const {
+        return parsed_.links.empty() ? 1 : parsed_.links.back().serial + 1;
+    }
+    QByteArray previousChain() const {
+        return parsed_.links.empty() ? format::firstChain() : parsed_.links.back().chain;
+    }
+
+    // Appends `row` (its serial and chain value filled in here); the line it starts on.
+    int append(Row& row, QString& error) {
+        row.serial = nextSerial();
+        row.chain.clear();
+        format::Fields fields = format::fieldsOf(row);
+        fields[format::Chain] = format::chainValue(previousChain(), format::canonicalText(fields));
+        row.chain = QString::fromLatin1(fields[format::Chain]);
+
+        QByteArray bytes;
+        int line = parsed_.lineCount + 1;
+        if (registerBytes_.isEmpty() || registerBytes_ == "\xEF\xBB\xBF") {
+            bytes = "\xEF\xBB\xBF" + format::headerLine() + "\r\n";
+            line = 2;
+        } else if (!parsed_.endsWithLineEnd) {
+            bytes = "\r\n"; // the last write was cut: the row goes on a line of its own
+        }
+        bytes += format::lineOf(fields);
+        row.line = line;
+        return appendBytes(bytes, error) ? line : 0;
+    }
+
+private:
+    QString registerPath() const {
+        return QDir(folder_).filePath(QString::fromLatin1(kRegisterName));
+    }
+
+    bool readRegisterBytes(QString& error) {
+        QFile file(registerPath());
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                const int code = errno;
+                error = QString::fromUtf8("発行済み書類の台帳「%1」を読めません: %2")
+                            .arg(shown(registerPath()), fileerror::describe(file, code));
+                return false;
+            }
+            registerBytes_ = file.readAll();
+        }
+        parsed_ = format::parse(registerBytes_, false);
+        return true;
+    }
+
+    bool appendBytes(const QByteArray& bytes, QString& error) {
+        const QByteArray path = QFile::encodeName(registerPath());
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        int code = errno;
+        bool done = false;
+        if (fd >= 0) {
+            struct stat before {};
+            ::fstat(fd, &before);
+            done = shared_folder::writeAll(fd, bytes) && ::fsync(fd) == 0;
+            code = errno;
+            // A row written in part would stay as a cut line: take it back.
+            if (!done && ::ftruncate(fd, before.st_size) == 0)
+                ::fsync(fd);
+            ::close(fd);
+        }
+        if (!done)
+            error = QString::fromUtf8("発行済み書類の台帳「%1」に記録できません: %2")
+                        .arg(shown(registerPath()), reasonOf(code));
+        return done;
+    }
+
+    QString folder_;
+    ShortLock lock_;
+    QByteArray registerBytes_;
+    format::Parsed parsed_;
+};
+
+// The row of an earlier output of the same drawing whose file is still there, unchanged.
+const Row* earlierOutput(const Keeper& keeper, const Document& document) {
+    if (document.drawingKey.isEmpty())
+        return nullptr;
+    const QString kind = kindText(document.kind);
+    const std::vector<Row>& rows = keeper.parsed().reg.rows;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (row->record != QString::fromUtf8(kRecordIssue) || row->kind != kind ||
+            row->number != document.number || row->drawingKey != document.drawingKey ||
+            !format::safeFileName(row->file))
+            continue;
+        // A file changed since it was kept is no copy of this drawing any more.
+        if (format::fileSha256(QDir(keeper.folder()).filePath(row->file)) == row->sha256)
+            return &*row;
+    }
+    return nullptr;
+}
+
+// Writes the copy under the first free version of its name; the name relative to the folder.
+QString writeCopy(const Keeper& keeper, const KeepRequest& request, QString& error) {
+    Document named = request.document;
+    if (!named.date.isValid())
+        named.date = request.when.isValid() ? request.when.date() : QDate::currentDate();
+    const QString year = QStringLiteral("%1").arg(named.date.year(), 4, 10, QChar(u'0'));
+    const QString yearFolder = QDir(keeper.folder()).filePath(year);
+    int code = 0;
+    if (!makeFolder(yearFolder, code)) {
+        error = QString::fromUtf8("発行済み書類のフォルダ「%1」に書き込めません: %2")
+                    .arg(shown(yearFolder), reasonOf(code));
+        return {};
+    }
+    // A name some row already holds stays that row's, even when its file has gone.
+    QSet<QString> taken;
+    for (const Row& row : keeper.parsed().reg.rows)
+        taken.insert(row.file);
+    const QString name = fileNameFor(named);
+    for (int version = 1; version <= kMostVersions; ++version) {
+        const QString relative = year + u'/' + versionName(name, version);
+        const QString path = QDir(keeper.folder()).filePath(relative);
+        if (taken.contains(relative) || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
+        errno = 0;
+        switch (shared_folder::createExclusive(path, request.pdf)) {
+        case shared_folder::Made::Made:
+            syncFolder(yearFolder);
+            return relative;
+        case shared_folder::Made::Exists:
+            continue;
+        case shared_folder::Made::Failed:
+            code = errno;
+            error = QString::fromUtf8("発行済み書類のフォルダ「%1」に控えのPDFを保存できません: %2")
+                        .arg(shown(yearFolder), reasonOf(code));
+            return {};
+        }
+    }
+    error = QString::fromUtf8("発行済み書類のフォルダ「%1」には「%2」の版がすでに %3 あります。")
+                .arg(shown(yearFolder), name)
+                .arg(kMostVersions);
+    return {};
+}
+
+Row issueRow(const KeepRequest& request) {
+    const Document& d = request.document;
+    Row row;
+    row.record = QString::fromUtf8(kRecordIssue);
+    row.when = request.when;
+    row.method = methodText(request.method);
+    row.kind = kindText(d.kind);
+    row.number = d.number;
+    row.date = d.date;
+    row.total = d.total;
+    row.subtotal = d.subtotal;
+    row.tax = d.tax;
+    row.rates = d.rates;
+    row.party = d.party;
+    row.due = d.due;
+    row.drawingKey = d.drawingKey;
+    row.user = request.user;
+    row.host = request.host;
+    return row;
+}
+
+KeepResult keepLocked(const KeepRequest& request) {
+    KeepResult result;
+    Keeper keeper(request.folder);
+    if (!keeper.open(result.error))
+        return result;
+    Row row = issueRow(request);
+    if (const Row* earlier = earlierOutput(keeper, request.document)) {
+        row.file = earlier->file;
+        row.sha256 = earlier->sha256;
+    } else {
+        row.file = writeCopy(keeper, request, result.error);
+        if (row.file.isEmpty())
+            return result;
+        row.sha256 = QString::fromLatin1(
+            QCryptographicHash::hash(request.pdf, QCryptographicHash::Sha256).toHex());
+        result.newFile = true;
+    }
+    result.line = keeper.append(row, result.error);
+    result.file = row.file;
+    result.kept = result.line > 0;
+    // The copy stays when its row could not be written: verification names it as a file no
+    // row lists, rather than losing the output.
+    return result;
+}
+
+bool isPaymentRow(const Row& row, int line) {
+    return row.line == line && row.record == QString::fromUtf8(kRecordPayment);
+}
+
+KeepResult paymentLocked(const PaymentRequest& request) {
+    KeepResult result;
+    Keeper keeper(request.folder);
+    if (!keeper.open(result.error))
+        return result;
+    if (request.reverses != 0) {
+        const std::vector<Row>& rows = keeper.parsed().reg.rows;
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&](const Row& row) { return isPaymentRow(row, request.reverses); })) {
+            result.error = QString::fromUtf8("取り消す入金の行（%1 行目）が発行済み書類の台帳「%2」"
+                                             "にありません。")
+                               .arg(request.reverses)
+                               .arg(shown(request.folder));
+            return result;
+        }
+    }
+    Row row;
+    row.record = QString::fromUtf8(kRecordPayment);
+    row.when = request.when;
+    row.kind = kindText(Kind::Invoice);
+    row.number = request.number;
+    row.date = request.date;
+    row.total = request.amount;
+    row.fee = request.fee;
+    row.memo = request.memo;
+    row.reverses = request.reverses;
+    row.party = request.party;
+    row.user = request.user;
+    row.host = request.host;
+    result.line = keeper.append(row, result.error);
+    result.kept = result.line > 0;
+    return result;
+}
+
+KeepResult outOfMemory(const QString& folder) {
+    KeepResult result;
+    result.error =
+        QString::fromUtf8("発行済み書類のフォルダ「%1」に記録できません: メモリが足りません")
+            .arg(shown(folder));
+    return result;
+}
+
+} // namespace
+
+KeepResult keep(const KeepRequest& request) {
+    try {
+        return keepLocked(request);
+    } catch (const std::exception&) {
+        return outOfMemory(request.folder);
+    }
+}
+
+KeepResult appendPayment(const PaymentRequest& request) {
+    try {
+        return paymentLocked(request);
+    } catch (const std::exception&) {
+        return outOfMemory(request.folder);
+    }
+}
+
+} // namespace issued
