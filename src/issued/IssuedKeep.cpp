@@ -206,7 +206,7 @@ private:
             }
             registerBytes_ = file.readAll();
         }
-        parsed_ = format::parse(registerBytes_, false);
+        parsed_ = format::parse(registerBytes_, format::Detail::KeysOnly);
         return true;
     }
 

@@ -156,8 +156,8 @@ Fields fieldsOf(const Row& row) {
     f[Date] = dateField(row.date);
     f[Total] = numberField(row.total);
     // A payment has no tax of its own, an issue no bank fee: blank, not a misleading 0.
-    f[Subtotal] = payment ? QByteArray() : numberField(row.subtotal);
-    f[Tax] = payment ? QByteArray() : numberField(row.tax);
+    f[Subtotal] = payment ? numberOrEmpty(row.subtotal) : numberField(row.subtotal);
+    f[Tax] = payment ? numberOrEmpty(row.tax) : numberField(row.tax);
     f[Rates] = ratesText(row.rates).toLatin1();
     f[Party] = textField(row.party);
     f[Due] = dateField(row.due);
