@@ -11,7 +11,8 @@ using namespace fuzzsupport;
 
 namespace {
 
-// A register written by the program itself: issues of each kind, a re-issue and payments.
+// A register written by the program itself: documents of each kind and payments, one of them a
+// correction.
 QByteArray keptRegister() {
     QTemporaryDir dir;
     issued::KeepRequest r;

@@ -216,8 +216,8 @@ bool parseRates(const QByteArray& text, std::vector<RateAmount>& rates) {
     rates.clear();
     if (text.isEmpty())
         return true;
-    for (const QByteArray& part : text.split(';')) {
-        const QList<QByteArray> pieces = part.split(':');
+    for (const QByteArray& entry : text.split(';')) {
+        const QList<QByteArray> pieces = entry.split(':');
         if (pieces.size() != 3 || !pieces[0].endsWith('%'))
             return false;
         RateAmount rate;
