@@ -46,8 +46,8 @@ bool makeFolder(const QString& path, int& code) {
     for (qsizetype at = 1; at <= full.size(); ++at) {
         if (at < full.size() && full[at] != '/')
             continue;
-        const QByteArray part = full.left(at);
-        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+        const QByteArray prefix = full.left(at);
+        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST) {
             code = errno;
             return false;
         }
@@ -206,7 +206,7 @@ private:
             }
             registerBytes_ = file.readAll();
         }
-        parsed_ = format::parse(registerBytes_, false);
+        parsed_ = format::parse(registerBytes_, format::Detail::KeysOnly);
         return true;
     }
 
@@ -220,7 +220,7 @@ private:
             ::fstat(fd, &before);
             done = shared_folder::writeAll(fd, bytes) && ::fsync(fd) == 0;
             code = errno;
-            // A row written in part would stay as a cut line: take it back.
+            // A row cut short by the failed write would stay as a cut line: take it back.
             if (!done && ::ftruncate(fd, before.st_size) == 0)
                 ::fsync(fd);
             ::close(fd);
@@ -298,7 +298,7 @@ QString writeCopy(const Keeper& keeper, const KeepRequest& request, QString& err
     return {};
 }
 
-Row issueRow(const KeepRequest& request) {
+Row outputRow(const KeepRequest& request) {
     const Document& d = request.document;
     Row row;
     row.record = QString::fromUtf8(kRecordIssue);
@@ -324,7 +324,7 @@ KeepResult keepLocked(const KeepRequest& request) {
     Keeper keeper(request.folder);
     if (!keeper.open(result.error))
         return result;
-    Row row = issueRow(request);
+    Row row = outputRow(request);
     if (const Row* earlier = earlierOutput(keeper, request.document)) {
         row.file = earlier->file;
         row.sha256 = earlier->sha256;

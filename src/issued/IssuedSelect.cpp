@@ -11,12 +11,12 @@ namespace issued {
 std::vector<int> select(const std::vector<Row>& rows, const Filter& filter) {
     const std::vector<std::string> words = searchfold::words(filter.party);
     const QString kind = filter.kind ? kindText(*filter.kind) : QString();
-    const QString issue = QString::fromUtf8(kRecordIssue);
+    const QString output = QString::fromUtf8(kRecordIssue);
     const bool dated = filter.from.isValid() || filter.to.isValid();
     std::vector<int> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        if (filter.issuesOnly && row.record != issue)
+        if (filter.issuesOnly && row.record != output)
             continue;
         if (dated && (!row.date.isValid() || (filter.from.isValid() && row.date < filter.from) ||
                       (filter.to.isValid() && row.date > filter.to)))

@@ -141,7 +141,7 @@ Verification verify(const QString& folder) {
             }
             bytes = file.readAll();
         }
-        const format::Parsed parsed = format::parse(bytes, true);
+        const format::Parsed parsed = format::parse(bytes, format::Detail::RowsAndText);
         v.rows = int(parsed.reg.rows.size());
         damages(v, parsed);
         chain(v, parsed);

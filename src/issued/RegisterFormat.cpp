@@ -108,8 +108,8 @@ QByteArray chainValue(const QByteArray& previousChain, const QByteArray& text) {
 bool safeFileName(const QString& name) {
     if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(u':'))
         return false;
-    for (const QString& part : name.split(u'/'))
-        if (part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral(".."))
+    for (const QString& step : name.split(u'/'))
+        if (step.isEmpty() || step == QStringLiteral(".") || step == QStringLiteral(".."))
             return false;
     return true;
 }
@@ -155,9 +155,9 @@ Fields fieldsOf(const Row& row) {
     f[Number] = numberField(row.number);
     f[Date] = dateField(row.date);
     f[Total] = numberField(row.total);
-    // A payment has no tax of its own, an issue no bank fee: blank, not a misleading 0.
-    f[Subtotal] = payment ? QByteArray() : numberField(row.subtotal);
-    f[Tax] = payment ? QByteArray() : numberField(row.tax);
+    // A payment has no tax of its own, a kept document no bank fee: blank, not a misleading 0.
+    f[Subtotal] = payment ? numberOrEmpty(row.subtotal) : numberField(row.subtotal);
+    f[Tax] = payment ? numberOrEmpty(row.tax) : numberField(row.tax);
     f[Rates] = ratesText(row.rates).toLatin1();
     f[Party] = textField(row.party);
     f[Due] = dateField(row.due);

@@ -94,8 +94,13 @@ struct Parsed {
     bool endsWithLineEnd = true; // false: a row appended must start on a new line
 };
 
-// The reader behind readRegister: with `withText`, each link carries its canonical text.
-Parsed parse(const QByteArray& bytes, bool withText);
+enum class Detail {
+    Rows,        // every field of every row, as readRegister gives them
+    RowsAndText, // and each link's canonical text, for verification
+    KeysOnly, // only what keeping needs: 記録, 種別, 番号, ファイル名, SHA-256, 描画
+};
+// The reader behind readRegister.
+Parsed parse(const QByteArray& bytes, Detail detail);
 
 // The longest record the reader takes; anything longer is named and skipped.
 inline constexpr qsizetype kMaxRecordBytes = 64 * 1024;

@@ -202,16 +202,22 @@ bool parseDateTime(const QByteArray& text, QDateTime& when) {
             return when.isValid();
         }
     }
+    // Whole seconds of the years written with four digits: what the register writes back.
     when = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-    return when.isValid();
+    if (!when.isValid() || when.date().year() < 1 || when.date().year() > 9999) {
+        when = {};
+        return false;
+    }
+    when = when.addMSecs(-when.time().msec());
+    return true;
 }
 
 bool parseRates(const QByteArray& text, std::vector<RateAmount>& rates) {
     rates.clear();
     if (text.isEmpty())
         return true;
-    for (const QByteArray& part : text.split(';')) {
-        const QList<QByteArray> pieces = part.split(':');
+    for (const QByteArray& entry : text.split(';')) {
+        const QList<QByteArray> pieces = entry.split(':');
         if (pieces.size() != 3 || !pieces[0].endsWith('%'))
             return false;
         RateAmount rate;
@@ -248,7 +254,7 @@ QString lineText(int line) {
 
 class Reader {
 public:
-    Reader(const QByteArray& bytes, bool withText) : bytes_(bytes), withText_(withText) {}
+    Reader(const QByteArray& bytes, Detail detail) : bytes_(bytes), detail_(detail) {}
 
     Parsed run() {
         qsizetype at = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -370,8 +376,10 @@ private:
             cut(line);
             return;
         }
-        Link link{line, serial, f[Chain], true, {}, size_t(-1)};
-        if (withText_)
+        // A copy: the fields point into bytes the caller may let go.
+        Link link{line, serial, QByteArray(f[Chain].constData(), f[Chain].size()),
+                  true, {},     size_t(-1)};
+        if (detail_ == Detail::RowsAndText)
             link.text = canonicalText(f);
         bool allUtf8 = true;
         for (const QByteArray& field : f)
@@ -399,15 +407,30 @@ private:
         row.line = line;
         row.serial = serial;
         row.record = QString::fromUtf8(f[Record]);
-        row.method = QString::fromUtf8(f[MethodCol]);
         row.kind = QString::fromUtf8(f[KindCol]);
-        row.party = QString::fromUtf8(f[Party]);
-        row.memo = QString::fromUtf8(f[Memo]);
         row.file = QString::fromUtf8(f[File]);
         row.sha256 = QString::fromUtf8(f[Sha256]);
+        row.chain = QString::fromUtf8(f[Chain]);
+        qint64 number = 0;
+        if (!parseInteger(f[Number], number) || number < INT_MIN || number > INT_MAX) {
+            number = 0;
+            badValue(line, Number, f[Number]);
+        }
+        row.number = int(number);
+        if (!parseHex(f[Drawing], row.drawingKey))
+            badValue(line, Drawing, f[Drawing]);
+        if (detail_ != Detail::KeysOnly)
+            readRest(f, row);
+        return row;
+    }
+
+    void readRest(const Fields& f, Row& row) {
+        const int line = row.line;
+        row.method = QString::fromUtf8(f[MethodCol]);
+        row.party = QString::fromUtf8(f[Party]);
+        row.memo = QString::fromUtf8(f[Memo]);
         row.user = QString::fromUtf8(f[User]);
         row.host = QString::fromUtf8(f[Host]);
-        row.chain = QString::fromUtf8(f[Chain]);
         row.partyFolded = searchfold::fold(row.party);
 
         const auto integer = [&](int column, qint64& value) {
@@ -416,20 +439,12 @@ private:
                 badValue(line, column, f[size_t(column)]);
             }
         };
-        const auto small = [&](int column, int& value) {
-            qint64 wide = 0;
-            integer(column, wide);
-            value = wide >= INT_MIN && wide <= INT_MAX ? int(wide) : 0;
-            if (value != wide)
-                badValue(line, column, f[size_t(column)]);
-        };
         const auto day = [&](int column, QDate& value) {
             if (!parseDate(f[size_t(column)], value))
                 badValue(line, column, f[size_t(column)]);
         };
         if (!parseDateTime(f[When], row.when))
             badValue(line, When, f[When]);
-        small(Number, row.number);
         day(Date, row.date);
         integer(Total, row.total);
         integer(Subtotal, row.subtotal);
@@ -438,22 +453,25 @@ private:
             badValue(line, Rates, f[Rates]);
         day(Due, row.due);
         integer(Fee, row.fee);
-        small(Reverses, row.reverses);
-        if (!parseHex(f[Drawing], row.drawingKey))
-            badValue(line, Drawing, f[Drawing]);
-        return row;
+        qint64 reverses = 0;
+        integer(Reverses, reverses);
+        if (reverses < 0 || reverses > INT_MAX) {
+            reverses = 0;
+            badValue(line, Reverses, f[Reverses]);
+        }
+        row.reverses = int(reverses);
     }
 
     const QByteArray& bytes_;
-    const bool withText_;
+    const Detail detail_;
     bool byPosition_ = false;
     Parsed out_;
 };
 
 } // namespace
 
-Parsed parse(const QByteArray& bytes, bool withText) {
-    return Reader(bytes, withText).run();
+Parsed parse(const QByteArray& bytes, Detail detail) {
+    return Reader(bytes, detail).run();
 }
 
 } // namespace issued::format
@@ -461,7 +479,7 @@ Parsed parse(const QByteArray& bytes, bool withText) {
 namespace issued {
 
 Register readRegister(const QByteArray& bytes) {
-    return format::parse(bytes, false).reg;
+    return format::parse(bytes, format::Detail::Rows).reg;
 }
 
 Register readRegisterFile(const QString& folder, QString* error) {

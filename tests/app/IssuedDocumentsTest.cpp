@@ -8,6 +8,7 @@
 #include "issued/Issued.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimeZone>
 
 #include <zip.h>
 
@@ -214,7 +216,7 @@ protected:
             request.document.drawingKey = QByteArray::number(d.number);
             request.pdf = "%PDF-1.4 " + QByteArray::number(d.number);
             request.when =
-                QDateTime(d.date, QTime(10, 0), QTimeZone::fromSecondsAheadOfUtc(9 * 3600));
+                QDateTime(d.date, QTime(10, 0), QTimeZone(9 * 3600));
             request.user = QStringLiteral("tester");
             request.host = QStringLiteral("pc1");
             ASSERT_TRUE(issued::keep(request).kept);

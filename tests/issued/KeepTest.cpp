@@ -112,7 +112,7 @@ TEST(Keep, PaymentsAndTheirCorrections) {
     const issued::KeepResult paid = issued::appendPayment(pay);
     ASSERT_TRUE(paid.kept) << paid.error.toStdString();
 
-    pay.reverses = 2; // the line, not a payment's
+    pay.reverses = 2; // the invoice's own line, not a payment's
     const issued::KeepResult wrong = issued::appendPayment(pay);
     EXPECT_FALSE(wrong.kept);
     EXPECT_TRUE(wrong.error.contains(u8("2 行目"))) << wrong.error.toStdString();

@@ -72,27 +72,27 @@ TEST(RegisterRead, WhatKeepWritesReadsBackAndWritesOutTheSame) {
     EXPECT_FALSE(reg.endsCut);
     ASSERT_EQ(reg.rows.size(), 3u);
 
-    const issued::Row& issue = reg.rows[0];
-    EXPECT_EQ(issue.line, 2);
-    EXPECT_EQ(issue.serial, 1);
-    EXPECT_EQ(issue.record, u8("発行"));
-    EXPECT_EQ(issue.when, tokyo());
-    EXPECT_EQ(issue.method, QStringLiteral("PDF"));
-    EXPECT_EQ(issue.kind, u8("請求書"));
-    EXPECT_EQ(issue.number, 123);
-    EXPECT_EQ(issue.date, first.date);
-    EXPECT_EQ(issue.total, first.total);
-    EXPECT_EQ(issue.subtotal, first.subtotal);
-    EXPECT_EQ(issue.tax, first.tax);
-    EXPECT_EQ(issue.rates, first.rates);
-    EXPECT_EQ(issue.party, first.party);
-    EXPECT_EQ(issue.due, first.due);
-    EXPECT_EQ(issue.file, u8("2026/20260131_山田商店, _本店__110000_請求書0123.pdf"));
-    EXPECT_EQ(issue.sha256.size(), 64);
-    EXPECT_EQ(issue.drawingKey, first.drawingKey);
-    EXPECT_EQ(issue.user, u8("山田"));
-    EXPECT_EQ(issue.host, QStringLiteral("counter-pc"));
-    EXPECT_EQ(issue.chain.size(), 64);
+    const issued::Row& kept = reg.rows[0];
+    EXPECT_EQ(kept.line, 2);
+    EXPECT_EQ(kept.serial, 1);
+    EXPECT_EQ(kept.record, u8("発行"));
+    EXPECT_EQ(kept.when, tokyo());
+    EXPECT_EQ(kept.method, QStringLiteral("PDF"));
+    EXPECT_EQ(kept.kind, u8("請求書"));
+    EXPECT_EQ(kept.number, 123);
+    EXPECT_EQ(kept.date, first.date);
+    EXPECT_EQ(kept.total, first.total);
+    EXPECT_EQ(kept.subtotal, first.subtotal);
+    EXPECT_EQ(kept.tax, first.tax);
+    EXPECT_EQ(kept.rates, first.rates);
+    EXPECT_EQ(kept.party, first.party);
+    EXPECT_EQ(kept.due, first.due);
+    EXPECT_EQ(kept.file, u8("2026/20260131_山田商店, _本店__110000_請求書0123.pdf"));
+    EXPECT_EQ(kept.sha256.size(), 64);
+    EXPECT_EQ(kept.drawingKey, first.drawingKey);
+    EXPECT_EQ(kept.user, u8("山田"));
+    EXPECT_EQ(kept.host, QStringLiteral("counter-pc"));
+    EXPECT_EQ(kept.chain.size(), 64);
 
     const issued::Row& payment = reg.rows[1];
     EXPECT_EQ(payment.line, paid.line);
@@ -116,7 +116,7 @@ TEST(RegisterRead, WhatKeepWritesReadsBackAndWritesOutTheSame) {
               payment.chain);
 }
 
-// A folder of three issues, kept by the program: the register's lines are the header and
+// A folder of three documents, kept by the program: the register's lines are the header and
 // the rows on lines 2, 3 and 4.
 class DamagedRegister : public ::testing::Test {
 protected:

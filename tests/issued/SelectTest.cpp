@@ -43,7 +43,7 @@ TEST(Select, ConditionsAloneAndCombined) {
         return f;
     };
     const Case cases[] = {
-        {"nothing set: every issue", {}, {0, 1, 2, 4, 5}},
+        {"nothing set: every document kept", {}, {0, 1, 2, 4, 5}},
         {"from", filter([](auto& f) { f.from = QDate(2026, 1, 31); }), {1, 2, 5}},
         {"to, inclusive", filter([](auto& f) { f.to = QDate(2026, 1, 31); }), {0, 1}},
         {"a month",

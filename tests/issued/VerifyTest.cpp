@@ -25,7 +25,7 @@ void PrintTo(const Found& f, std::ostream* os) {
     *os << names[int(f.type)] << "@" << f.line;
 }
 
-// A folder of three issues on lines 2, 3 and 4, each with its own file.
+// A folder of three documents on lines 2, 3 and 4, each with its own file.
 struct Folder {
     QTemporaryDir dir;
     QStringList files;
