@@ -79,7 +79,7 @@ public:
 // A register of `rows` rows written straight as the register writes them.
 void writeRegister(const QString& folder, int rows) {
     QDir().mkpath(folder);
-    std::vector<issued::Row> all(size_t(rows));
+    std::vector<issued::Row> all(static_cast<size_t>(rows));
     const char* parties[] = {"山田商店", "株式会社カワセミ", "やまだ工務店", "ｶﾜｾﾐ商会", "青木建設"};
     for (int i = 0; i < rows; ++i) {
         issued::Row& r = all[size_t(i)];
@@ -101,7 +101,7 @@ void writeRegister(const QString& folder, int rows) {
         r.host = QStringLiteral("counter");
         r.chain = QString(64, u'c');
     }
-    std::vector<int> which(size_t(rows));
+    std::vector<int> which(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i)
         which[size_t(i)] = i;
     QFile file(QDir(folder).filePath(QString::fromLatin1(issued::kRegisterName)));
