@@ -133,6 +133,7 @@ TEST_F(StartupTest, MainMenuHasEveryItemInItsPlace) {
           {"N14", "用紙設定...", none},
           {"N15", "印刷", none},
           {"N16", "PDFファイルに出力...", none},
+          {"NIssued", "発行済み書類...", none},
           {"-", "", none},
           {"X1", "終了(&X)", none}}},
         {"E1",
