@@ -159,6 +159,24 @@ TEST_F(IssuedWindowTest, APrintThroughARealQueueKeepsAPdfOfThePrintedPage) {
     EXPECT_TRUE(issued::verify(issuedFolder()).ok());
 }
 
+TEST_F(IssuedWindowTest, ADamagedRegisterNeverStopsAPdfOutput) {
+    auto form = openEstimate();
+    QDir().mkpath(issuedFolder());
+    QFile damaged(QDir(issuedFolder()).filePath(QStringLiteral("register.csv")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xEF\xBB\xBF\xFF\xFEnot a register\r\n" + QByteArray(1 << 20, ',') + "\r\n\"cut");
+    damaged.close();
+
+    dialogs.saveAnswers = {path("out.pdf")};
+    form->ui.N16->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path("out.pdf")));
+    // Kept after the damage, which stays for verification to name.
+    const issued::Register reg = readBack();
+    ASSERT_FALSE(reg.rows.empty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(reg.rows.back().number, 12);
+    EXPECT_FALSE(issued::verify(issuedFolder()).ok());
+}
+
 // A file where a folder should be stops root as well as any user, as a full or
 // read-only share does.
 void blockWithAFile(const QString& folder) {
