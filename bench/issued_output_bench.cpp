@@ -4,6 +4,7 @@
 //  - opening the 発行済み書類 dialog on a register of 100,000 rows;
 //  - one change of a search condition in that dialog.
 //   bench_issued_output_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "SilentDialogs.h"
 #include "app/DialogService.h"
 #include "app/IssuedDocument.h"
 #include "app/IssuedDocumentsDialog.h"
@@ -60,13 +61,7 @@ struct Invoice {
     }
 };
 
-class SilentDialogs : public DialogService {
-public:
-    void error(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-    void info(const QString&) override {}
-    int choose(const QString&, const QStringList&) override { return 0; }
-    QString openFile(const FileDialogSpec&) override { return {}; }
+}
     QString saveFile(const FileDialogSpec&) override { return {}; }
     int exitQuestion() override { return 3; }
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
