@@ -61,15 +61,6 @@ struct Invoice {
     }
 };
 
-}
-    QString saveFile(const FileDialogSpec&) override { return {}; }
-    int exitQuestion() override { return 3; }
-    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
-    void showSenderItems(TForm3&) override {}
-    QString chooseBackup(const QString&, const std::vector<backups::Generation>&) override {
-        return {};
-    }
-};
 
 // A register of `rows` rows written straight as the register writes them.
 void writeRegister(const QString& folder, int rows) {
