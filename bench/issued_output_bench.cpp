@@ -11,8 +11,8 @@
 #include "app/IssuedKeeping.h"
 #include "app/IssuedRowsModel.h"
 #include "issued/Issued.h"
-#include "page/PainterCanvas.h"
 #include "page/PageRenderer.h"
+#include "page/PainterCanvas.h"
 #include "page/PrintPage.h"
 #include "platform/Cp932.h"
 #include "table/LineItemTable.h"
@@ -61,12 +61,12 @@ struct Invoice {
     }
 };
 
-
 // A register of `rows` rows written straight as the register writes them.
 void writeRegister(const QString& folder, int rows) {
     QDir().mkpath(folder);
     std::vector<issued::Row> all(static_cast<size_t>(rows));
-    const char* parties[] = {"山田商店", "株式会社カワセミ", "やまだ工務店", "ｶﾜｾﾐ商会", "青木建設"};
+    const char* parties[] = {"山田商店", "株式会社カワセミ", "やまだ工務店", "ｶﾜｾﾐ商会",
+                             "青木建設"};
     for (int i = 0; i < rows; ++i) {
         issued::Row& r = all[size_t(i)];
         r.serial = i + 1;

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 struct DragFixture {
     QTemporaryDir dir;
     SilentDialogs dialogs;
