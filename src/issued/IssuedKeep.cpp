@@ -75,13 +75,15 @@ void syncFolder(const QString& path) {
     }
 }
 
+// Its holder's "host pid time", whole: where hard links are refused the lock is made empty
+// and its text written after, so a holder stopped in between leaves it empty or cut.
+bool wholeToken(const QByteArray& token) {
+    return token.endsWith('\n') && token.trimmed().split(' ').size() == 3;
+}
+
 // A lock left by a process of this PC that is no longer running: its holder cannot come
 // back, so there is no need to wait a minute for it to go stale.
-bool heldByAStoppedProcess(const QString& lockPath, QByteArray& token) {
-    QFile file(lockPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    token = file.read(512);
+bool heldByAStoppedProcess(const QByteArray& token) {
     const QList<QByteArray> parts = token.trimmed().split(' ');
     if (parts.size() != 3 || parts[0] != QSysInfo::machineHostName().toUtf8())
         return false;
@@ -90,15 +92,34 @@ bool heldByAStoppedProcess(const QString& lockPath, QByteArray& token) {
     return ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A holder writes its text the moment after making the lock: one that stays without it for
+// this long was stopped in between.
+constexpr int kTextlessLockMs = 1000;
+
 ShortLock::Result lockRegister(ShortLock& lock, const QString& lockPath) {
     QElapsedTimer waited;
     waited.start();
+    QByteArray textless;
+    QElapsedTimer textlessFor;
     for (;;) {
         const ShortLock::Result result = lock.acquire(100);
         if (result != ShortLock::Result::Busy)
             return result;
-        QByteArray token;
-        if (heldByAStoppedProcess(lockPath, token)) {
+        QFile file(lockPath);
+        const bool readable = file.open(QIODevice::ReadOnly);
+        const QByteArray token = readable ? file.read(512) : QByteArray();
+        file.close();
+        bool stopped = readable && heldByAStoppedProcess(token);
+        if (readable && !wholeToken(token)) {
+            if (!textlessFor.isValid() || token != textless) {
+                textless = token;
+                textlessFor.start();
+            }
+            stopped = textlessFor.elapsed() >= kTextlessLockMs;
+        } else {
+            textlessFor.invalidate();
+        }
+        if (stopped) {
             // Read again just before removing it: only the stopped holder's lock goes.
             QFile again(lockPath);
             if (again.open(QIODevice::ReadOnly) && again.read(512) == token) {
