@@ -11,7 +11,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -274,14 +273,33 @@ bool parseRates(QByteArrayView text, std::vector<RateAmount>& rates) {
     }
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 bool parseHex(const QByteArray& text, QByteArray& bytes) {
     bytes.clear();
     if (text.size() % 2 != 0)
         return false;
-    for (const char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
+    if (text.isEmpty()) {
+        bytes = QByteArray::fromHex(text);
+        return true;
+    }
+    QByteArray decoded(text.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const int high = hexDigit(text[2 * i]);
+        const int low = hexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
             return false;
-    bytes = QByteArray::fromHex(text);
+        decoded[i] = char(high * 16 + low);
+    }
+    bytes = std::move(decoded);
     return true;
 }
 
