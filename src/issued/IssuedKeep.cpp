@@ -211,9 +211,9 @@ private:
         return QDir(folder_).filePath(QString::fromLatin1(kRegisterName));
     }
 
-    // The register mapped rather than copied: keeping searches its bytes, and a copy of
-    // tens of megabytes would cost more than the search. Nothing but a keep under this lock
-    // changes it in place, so it stays whole while mapped. Read where it cannot be mapped.
+    // Read, not mapped: a mapping of a file another program cuts short in place (a sync
+    // tool, another PC ignoring the lock) ends the whole program, unsaved records with it,
+    // while a copy costs a few milliseconds per ten megabytes.
     bool readRegisterBytes(QString& error) {
         registerFile_.setFileName(registerPath());
         QByteArray bytes;
@@ -224,10 +224,7 @@ private:
                             .arg(shown(registerPath()), fileerror::describe(registerFile_, code));
                 return false;
             }
-            const qint64 size = registerFile_.size();
-            const uchar* mapped = size > 0 ? registerFile_.map(0, size) : nullptr;
-            bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
-                           : registerFile_.readAll();
+            bytes = registerFile_.readAll();
         }
         lookup_.emplace(std::move(bytes));
         return true;
@@ -258,7 +255,7 @@ private:
 
     QString folder_;
     ShortLock lock_;
-    QFile registerFile_; // mapped while lookup_ reads it
+    QFile registerFile_;
     std::optional<format::RegisterLookup> lookup_;
 };
 
