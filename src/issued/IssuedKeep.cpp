@@ -2,7 +2,7 @@
 // copy is made whole and moved into place under a name no other file has, then its row is
 // appended in one write, so that a stop at any moment leaves no row naming a file that is
 // not whole, and two PCs writing into one shared folder both get their rows.
-#include "issued/RegisterFormat.h"
+#include "issued/RegisterLookup.h"
 
 #include "platform/FileErrorText.h"
 #include "platform/SharedFolderFiles.h"
@@ -13,13 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSysInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,13 +75,15 @@ void syncFolder(const QString& path) {
     }
 }
 
+// Its holder's "host pid time", whole: where hard links are refused the lock is made empty
+// and its text written after, so a holder stopped in between leaves it empty or cut.
+bool wholeToken(const QByteArray& token) {
+    return token.endsWith('\n') && token.trimmed().split(' ').size() == 3;
+}
+
 // A lock left by a process of this PC that is no longer running: its holder cannot come
 // back, so there is no need to wait a minute for it to go stale.
-bool heldByAStoppedProcess(const QString& lockPath, QByteArray& token) {
-    QFile file(lockPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    token = file.read(512);
+bool heldByAStoppedProcess(const QByteArray& token) {
     const QList<QByteArray> parts = token.trimmed().split(' ');
     if (parts.size() != 3 || parts[0] != QSysInfo::machineHostName().toUtf8())
         return false;
@@ -91,15 +92,34 @@ bool heldByAStoppedProcess(const QString& lockPath, QByteArray& token) {
     return ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A holder writes its text the moment after making the lock: one that stays without it for
+// this long was stopped in between.
+constexpr int kTextlessLockMs = 1000;
+
 ShortLock::Result lockRegister(ShortLock& lock, const QString& lockPath) {
     QElapsedTimer waited;
     waited.start();
+    QByteArray textless;
+    QElapsedTimer textlessFor;
     for (;;) {
         const ShortLock::Result result = lock.acquire(100);
         if (result != ShortLock::Result::Busy)
             return result;
-        QByteArray token;
-        if (heldByAStoppedProcess(lockPath, token)) {
+        QFile file(lockPath);
+        const bool readable = file.open(QIODevice::ReadOnly);
+        const QByteArray token = readable ? file.read(512) : QByteArray();
+        file.close();
+        bool stopped = readable && heldByAStoppedProcess(token);
+        if (readable && !wholeToken(token)) {
+            if (!textlessFor.isValid() || token != textless) {
+                textless = token;
+                textlessFor.start();
+            }
+            stopped = textlessFor.elapsed() >= kTextlessLockMs;
+        } else {
+            textlessFor.invalidate();
+        }
+        if (stopped) {
             // Read again just before removing it: only the stopped holder's lock goes.
             QFile again(lockPath);
             if (again.open(QIODevice::ReadOnly) && again.read(512) == token) {
@@ -158,16 +178,12 @@ public:
         return readRegisterBytes(error);
     }
 
-    const format::Parsed& parsed() const { return parsed_; }
+    const format::RegisterLookup& lookup() const { return *lookup_; }
     const QString& folder() const { return folder_; }
 
     // The next serial and the chain value it follows: those of the last line that holds both.
-    qint64 nextSerial() const {
-        return parsed_.links.empty() ? 1 : parsed_.links.back().serial + 1;
-    }
-    QByteArray previousChain() const {
-        return parsed_.links.empty() ? format::firstChain() : parsed_.links.back().chain;
-    }
+    qint64 nextSerial() const { return lookup_->lastSerial() + 1; }
+    const QByteArray& previousChain() const { return lookup_->lastChain(); }
 
     // Appends `row` (its serial and chain value filled in here); the line it starts on.
     int append(Row& row, QString& error) {
@@ -178,11 +194,11 @@ public:
         row.chain = QString::fromLatin1(fields[format::Chain]);
 
         QByteArray bytes;
-        int line = parsed_.lineCount + 1;
-        if (registerBytes_.isEmpty() || registerBytes_ == "\xEF\xBB\xBF") {
+        int line = lookup_->lineCount() + 1;
+        if (lookup_->empty()) {
             bytes = "\xEF\xBB\xBF" + format::headerLine() + "\r\n";
             line = 2;
-        } else if (!parsed_.endsWithLineEnd) {
+        } else if (!lookup_->endsWithLineEnd()) {
             bytes = "\r\n"; // the last write was cut: the row goes on a line of its own
         }
         bytes += format::lineOf(fields);
@@ -195,30 +211,36 @@ private:
         return QDir(folder_).filePath(QString::fromLatin1(kRegisterName));
     }
 
+    // Read, not mapped: a mapping of a file another program cuts short in place (a sync
+    // tool, another PC ignoring the lock) ends the whole program, unsaved records with it,
+    // while a copy costs a few milliseconds per ten megabytes.
     bool readRegisterBytes(QString& error) {
-        QFile file(registerPath());
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly)) {
+        registerFile_.setFileName(registerPath());
+        QByteArray bytes;
+        if (registerFile_.exists()) {
+            if (!registerFile_.open(QIODevice::ReadOnly)) {
                 const int code = errno;
                 error = QString::fromUtf8("発行済み書類の台帳「%1」を読めません: %2")
-                            .arg(shown(registerPath()), fileerror::describe(file, code));
+                            .arg(shown(registerPath()), fileerror::describe(registerFile_, code));
                 return false;
             }
-            registerBytes_ = file.readAll();
+            bytes = registerFile_.readAll();
         }
-        parsed_ = format::parse(registerBytes_, format::Detail::KeysOnly);
+        lookup_.emplace(std::move(bytes));
         return true;
     }
 
+    // Written at the end found under the lock rather than through O_APPEND, which a share
+    // mounted through FUSE (smbnetfs) refuses.
     bool appendBytes(const QByteArray& bytes, QString& error) {
         const QByteArray path = QFile::encodeName(registerPath());
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         int code = errno;
         bool done = false;
         if (fd >= 0) {
             struct stat before {};
-            ::fstat(fd, &before);
-            done = shared_folder::writeAll(fd, bytes) && ::fsync(fd) == 0;
+            done = ::fstat(fd, &before) == 0 && ::lseek(fd, before.st_size, SEEK_SET) >= 0 &&
+                   shared_folder::writeAll(fd, bytes) && ::fsync(fd) == 0;
             code = errno;
             // A row cut short by the failed write would stay as a cut line: take it back.
             if (!done && ::ftruncate(fd, before.st_size) == 0)
@@ -233,26 +255,23 @@ private:
 
     QString folder_;
     ShortLock lock_;
-    QByteArray registerBytes_;
-    format::Parsed parsed_;
+    QFile registerFile_;
+    std::optional<format::RegisterLookup> lookup_;
 };
 
 // The row of an earlier output of the same drawing whose file is still there, unchanged.
-const Row* earlierOutput(const Keeper& keeper, const Document& document) {
+std::optional<Row> earlierOutput(const Keeper& keeper, const Document& document) {
     if (document.drawingKey.isEmpty())
-        return nullptr;
-    const QString kind = kindText(document.kind);
-    const std::vector<Row>& rows = keeper.parsed().reg.rows;
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        if (row->record != QString::fromUtf8(kRecordIssue) || row->kind != kind ||
-            row->number != document.number || row->drawingKey != document.drawingKey ||
-            !format::safeFileName(row->file))
+        return std::nullopt;
+    for (const Row& row : keeper.lookup().issuesOfDrawing(kindText(document.kind), document.number,
+                                                          document.drawingKey)) {
+        if (!format::safeFileName(row.file))
             continue;
         // A file changed since it was kept is no copy of this drawing any more.
-        if (format::fileSha256(QDir(keeper.folder()).filePath(row->file)) == row->sha256)
-            return &*row;
+        if (format::fileSha256(QDir(keeper.folder()).filePath(row.file)) == row.sha256)
+            return row;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Writes the copy under the first free version of its name; the name relative to the folder.
@@ -268,15 +287,13 @@ QString writeCopy(const Keeper& keeper, const KeepRequest& request, QString& err
                     .arg(shown(yearFolder), reasonOf(code));
         return {};
     }
-    // A name some row already holds stays that row's, even when its file has gone.
-    QSet<QString> taken;
-    for (const Row& row : keeper.parsed().reg.rows)
-        taken.insert(row.file);
     const QString name = fileNameFor(named);
     for (int version = 1; version <= kMostVersions; ++version) {
         const QString relative = year + u'/' + versionName(name, version);
         const QString path = QDir(keeper.folder()).filePath(relative);
-        if (taken.contains(relative) || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        // A name some row already holds stays that row's, even when its file has gone.
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() ||
+            keeper.lookup().holdsFile(relative))
             continue;
         errno = 0;
         switch (shared_folder::createExclusive(path, request.pdf)) {
@@ -325,7 +342,7 @@ KeepResult keepLocked(const KeepRequest& request) {
     if (!keeper.open(result.error))
         return result;
     Row row = outputRow(request);
-    if (const Row* earlier = earlierOutput(keeper, request.document)) {
+    if (const std::optional<Row> earlier = earlierOutput(keeper, request.document)) {
         row.file = earlier->file;
         row.sha256 = earlier->sha256;
     } else {
@@ -344,19 +361,13 @@ KeepResult keepLocked(const KeepRequest& request) {
     return result;
 }
 
-bool isPaymentRow(const Row& row, int line) {
-    return row.line == line && row.record == QString::fromUtf8(kRecordPayment);
-}
-
 KeepResult paymentLocked(const PaymentRequest& request) {
     KeepResult result;
     Keeper keeper(request.folder);
     if (!keeper.open(result.error))
         return result;
     if (request.reverses != 0) {
-        const std::vector<Row>& rows = keeper.parsed().reg.rows;
-        if (std::none_of(rows.begin(), rows.end(),
-                         [&](const Row& row) { return isPaymentRow(row, request.reverses); })) {
+        if (!keeper.lookup().paymentOnLine(request.reverses)) {
             result.error = QString::fromUtf8("取り消す入金の行（%1 行目）が発行済み書類の台帳「%2」"
                                              "にありません。")
                                .arg(request.reverses)

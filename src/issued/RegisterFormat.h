@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace issued::format {
@@ -95,12 +96,21 @@ struct Parsed {
 };
 
 enum class Detail {
-    Rows,        // every field of every row, as readRegister gives them
+    Rows,        // every field of every row, as readRegister gives them (no links)
     RowsAndText, // and each link's canonical text, for verification
     KeysOnly, // only what keeping needs: 記録, 種別, 番号, ファイル名, SHA-256, 描画
 };
 // The reader behind readRegister.
 Parsed parse(const QByteArray& bytes, Detail detail);
+
+// One row read alone, as keeping reads the few rows it looks up.
+struct LoneRow {
+    Row row;
+    QByteArray text; // the canonical text its chain value covers
+};
+// bytes[start, end) as one row: a record of every column ending exactly at `end` with its line
+// end, numbered, with a whole chain value and UTF-8 text; nothing when it is anything else.
+std::optional<LoneRow> readLoneRow(const QByteArray& bytes, qsizetype start, qsizetype end);
 
 // The longest record the reader takes; anything longer is named and skipped.
 inline constexpr qsizetype kMaxRecordBytes = 64 * 1024;

@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 namespace issued::format {
 
@@ -46,9 +48,14 @@ qsizetype skipLineEnd(const QByteArray& bytes, qsizetype at) {
     return at + 1;
 }
 
-// One CSV record from `start`. Unquoted fields point into `bytes` without a copy.
-RecordRead readRecord(const QByteArray& bytes, qsizetype start) {
-    RecordRead r;
+// One CSV record from `start` into `r`, whose field list is reused from record to record.
+// Unquoted fields point into `bytes` without a copy.
+void readRecord(const QByteArray& bytes, qsizetype start, RecordRead& r) {
+    r.outcome = Outcome::Record;
+    r.fields.clear();
+    r.end = 0;
+    r.lines = 0;
+    r.endedByLineEnd = false;
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     const qsizetype limit = std::min(size, start + kMaxRecordBytes + 2);
@@ -61,7 +68,7 @@ RecordRead readRecord(const QByteArray& bytes, qsizetype start) {
             for (;;) {
                 if (at >= limit) {
                     r.outcome = at >= size ? Outcome::CutInQuotes : Outcome::TooLong;
-                    return r;
+                    return;
                 }
                 const char c = data[at];
                 if (c == '"') {
@@ -76,14 +83,17 @@ RecordRead readRecord(const QByteArray& bytes, qsizetype start) {
                 if (isLineEnd(c)) {
                     if (++r.lines > kMaxRecordLines) {
                         r.outcome = Outcome::Unterminated;
-                        return r;
+                        return;
                     }
                     field += '\n';
                     at = skipLineEnd(bytes, at);
                     continue;
                 }
-                field += c;
-                ++at;
+                // The plain run up to the next quote or line end, in one append.
+                const qsizetype run = at;
+                while (at < limit && data[at] != '"' && !isLineEnd(data[at]))
+                    ++at;
+                field.append(data + run, at - run);
             }
             // Text after a closing quote is kept as it stands, as spreadsheets read it.
             const qsizetype rest = at;
@@ -100,11 +110,11 @@ RecordRead readRecord(const QByteArray& bytes, qsizetype start) {
         }
         if (at >= size) {
             r.end = at;
-            return r;
+            return;
         }
         if (at >= limit) {
             r.outcome = Outcome::TooLong;
-            return r;
+            return;
         }
         if (data[at] == ',') {
             ++at;
@@ -113,7 +123,7 @@ RecordRead readRecord(const QByteArray& bytes, qsizetype start) {
         r.end = skipLineEnd(bytes, at);
         r.lines += 1;
         r.endedByLineEnd = true;
-        return r;
+        return;
     }
 }
 
@@ -121,6 +131,12 @@ bool validUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Eight ASCII bytes at a time: most of a row's text.
+        std::uint64_t word = 0;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
+            p += 8;
+            continue;
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -152,9 +168,20 @@ bool validUtf8(const QByteArray& bytes) {
     return true;
 }
 
-bool parseInteger(const QByteArray& text, qint64& value) {
+// Plain digits (with a minus) read here; any other form as Qt reads it.
+bool parseInteger(QByteArrayView text, qint64& value) {
     if (text.isEmpty()) {
         value = 0;
+        return true;
+    }
+    const bool negative = text.front() == '-';
+    const QByteArrayView digits = negative ? text.sliced(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 18 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        qint64 sum = 0;
+        for (const char c : digits)
+            sum = sum * 10 + (c - '0');
+        value = negative ? -sum : sum;
         return true;
     }
     bool ok = false;
@@ -162,7 +189,7 @@ bool parseInteger(const QByteArray& text, qint64& value) {
     return ok;
 }
 
-bool digitsAt(const QByteArray& t, int at, int count, int& value) {
+bool digitsAt(QByteArrayView t, int at, int count, int& value) {
     value = 0;
     for (int i = at; i < at + count; ++i) {
         if (t[i] < '0' || t[i] > '9')
@@ -172,7 +199,7 @@ bool digitsAt(const QByteArray& t, int at, int count, int& value) {
     return true;
 }
 
-bool parseDate(const QByteArray& text, QDate& date) {
+bool parseDate(QByteArrayView text, QDate& date) {
     date = {};
     if (text.isEmpty())
         return true;
@@ -185,16 +212,17 @@ bool parseDate(const QByteArray& text, QDate& date) {
 }
 
 // 2026-01-31T10:02:03+09:00 read directly; other ISO forms through Qt.
-bool parseDateTime(const QByteArray& text, QDateTime& when) {
+bool parseDateTime(QByteArrayView text, QDateTime& when) {
     when = {};
     if (text.isEmpty())
         return true;
     QDate date;
     int h = 0, mi = 0, s = 0, oh = 0, om = 0;
     if (text.size() == 25 && text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
-        (text[19] == '+' || text[19] == '-') && text[22] == ':' && parseDate(text.left(10), date) &&
-        digitsAt(text, 11, 2, h) && digitsAt(text, 14, 2, mi) && digitsAt(text, 17, 2, s) &&
-        digitsAt(text, 20, 2, oh) && digitsAt(text, 23, 2, om) && date.isValid()) {
+        (text[19] == '+' || text[19] == '-') && text[22] == ':' &&
+        parseDate(text.first(10), date) && digitsAt(text, 11, 2, h) && digitsAt(text, 14, 2, mi) &&
+        digitsAt(text, 17, 2, s) && digitsAt(text, 20, 2, oh) && digitsAt(text, 23, 2, om) &&
+        date.isValid()) {
         const QTime time(h, mi, s);
         const int offset = (oh * 3600 + om * 60) * (text[19] == '-' ? -1 : 1);
         if (time.isValid() && offset > -24 * 3600 && offset < 24 * 3600) {
@@ -212,33 +240,66 @@ bool parseDateTime(const QByteArray& text, QDateTime& when) {
     return true;
 }
 
-bool parseRates(const QByteArray& text, std::vector<RateAmount>& rates) {
+// "10%:100000:10000;8%:5000:400". On a bad entry the entries before it stay, as read.
+bool parseRates(QByteArrayView text, std::vector<RateAmount>& rates) {
     rates.clear();
     if (text.isEmpty())
         return true;
-    for (const QByteArray& entry : text.split(';')) {
-        const QList<QByteArray> pieces = entry.split(':');
-        if (pieces.size() != 3 || !pieces[0].endsWith('%'))
+    for (;;) {
+        const qsizetype semicolon = text.indexOf(';');
+        const QByteArrayView entry = semicolon < 0 ? text : text.first(semicolon);
+        const qsizetype first = entry.indexOf(':');
+        const qsizetype second = first < 0 ? -1 : entry.sliced(first + 1).indexOf(':');
+        if (second < 0)
+            return false;
+        const QByteArrayView percent = entry.first(first);
+        const QByteArrayView subtotal = entry.sliced(first + 1, second);
+        const QByteArrayView tax = entry.sliced(first + 2 + second);
+        if (tax.contains(':') || !percent.endsWith('%'))
             return false;
         RateAmount rate;
-        bool ok = false;
-        rate.ratePercent = pieces[0].chopped(1).toInt(&ok);
-        if (!ok || !parseInteger(pieces[1], rate.subtotal) || !parseInteger(pieces[2], rate.tax) ||
-            pieces[1].isEmpty() || pieces[2].isEmpty())
+        qint64 ratePercent = 0;
+        if (!parseInteger(percent.chopped(1), ratePercent) || percent.size() == 1 ||
+            ratePercent < INT_MIN || ratePercent > INT_MAX)
+            return false;
+        rate.ratePercent = int(ratePercent);
+        if (!parseInteger(subtotal, rate.subtotal) || !parseInteger(tax, rate.tax) ||
+            subtotal.isEmpty() || tax.isEmpty())
             return false;
         rates.push_back(rate);
+        if (semicolon < 0)
+            return true;
+        text = text.sliced(semicolon + 1);
     }
-    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 bool parseHex(const QByteArray& text, QByteArray& bytes) {
     bytes.clear();
     if (text.size() % 2 != 0)
         return false;
-    for (const char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
+    if (text.isEmpty()) {
+        bytes = QByteArray::fromHex(text);
+        return true;
+    }
+    QByteArray decoded(text.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const int high = hexDigit(text[2 * i]);
+        const int low = hexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
             return false;
-    bytes = QByteArray::fromHex(text);
+        decoded[i] = char(high * 16 + low);
+    }
+    bytes = std::move(decoded);
     return true;
 }
 
@@ -246,6 +307,18 @@ bool wholeChainValue(const QByteArray& chain) {
     return chain.size() == 64 && std::all_of(chain.begin(), chain.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
+}
+
+// The LF bytes: at least one per row.
+size_t lineEnds(const QByteArray& bytes) {
+    size_t count = 0;
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
 }
 
 QString lineText(int line) {
@@ -260,8 +333,12 @@ public:
         qsizetype at = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         int line = 1;
         bool first = true;
+        if (detail_ != Detail::RowsAndText)
+            out_.reg.rows.reserve(lineEnds(bytes_) + 1);
+        RecordRead r;
+        r.fields.reserve(ColumnCount);
         while (at < bytes_.size()) {
-            const RecordRead r = readRecord(bytes_, at);
+            readRecord(bytes_, at, r);
             if (r.outcome != Outcome::Record) {
                 damaged(line, r.outcome);
                 // The lines after the start may be rows of their own, swallowed by a quote
@@ -284,6 +361,18 @@ public:
         out_.lineCount = line - (out_.endsWithLineEnd ? 1 : 0);
         out_.reg.endsCut = !out_.endsWithLineEnd;
         return std::move(out_);
+    }
+
+    // The bytes as one row alone, ending with its own line end; nothing when they are not.
+    std::optional<LoneRow> lone() {
+        RecordRead r;
+        readRecord(bytes_, 0, r);
+        if (r.outcome != Outcome::Record || !r.endedByLineEnd || r.end != bytes_.size())
+            return std::nullopt;
+        record(r, 1);
+        if (out_.reg.rows.size() != 1 || out_.links.size() != 1)
+            return std::nullopt;
+        return LoneRow{std::move(out_.reg.rows.front()), std::move(out_.links.front().text)};
     }
 
 private:
@@ -335,7 +424,8 @@ private:
             problem(Damage::Kind::Header, line,
                     QString::fromUtf8("に見出しがなく、行から始まっています。"));
             byPosition_ = false;
-            record({Outcome::Record, fields, 0, 1, true}, line);
+            RecordRead first{Outcome::Record, fields, 0, 1, true};
+            record(first, line);
             return;
         }
         problem(Damage::Kind::Header, line,
@@ -344,8 +434,8 @@ private:
         byPosition_ = true;
     }
 
-    void record(const RecordRead& r, int line) {
-        const FieldList& fields = r.fields;
+    void record(RecordRead& r, int line) {
+        FieldList& fields = r.fields;
         if (blank(fields))
             return;
         const bool enough = byPosition_ ? fields.size() >= size_t(ColumnCount)
@@ -364,7 +454,7 @@ private:
         }
         Fields f;
         for (int c = 0; c < ColumnCount; ++c)
-            f[size_t(c)] = fields[size_t(c)];
+            f[size_t(c)] = std::move(fields[size_t(c)]);
         if (!numbered) {
             problem(Damage::Kind::Unreadable, line,
                     QString::fromUtf8("の連番を読めません（台帳の行ではありません）。"));
@@ -388,11 +478,13 @@ private:
             problem(Damage::Kind::Unreadable, line,
                     QString::fromUtf8("に UTF-8 として読めない文字があります。"));
             link.readable = false;
-            out_.links.push_back(std::move(link));
+            if (detail_ != Detail::Rows)
+                out_.links.push_back(std::move(link));
             return;
         }
         link.row = out_.reg.rows.size();
-        out_.links.push_back(std::move(link));
+        if (detail_ != Detail::Rows)
+            out_.links.push_back(std::move(link));
         out_.reg.rows.push_back(rowOf(f, line, serial));
     }
 
@@ -406,8 +498,8 @@ private:
         Row row;
         row.line = line;
         row.serial = serial;
-        row.record = QString::fromUtf8(f[Record]);
-        row.kind = QString::fromUtf8(f[KindCol]);
+        row.record = recurring(f[Record]);
+        row.kind = recurring(f[KindCol]);
         row.file = QString::fromUtf8(f[File]);
         row.sha256 = QString::fromUtf8(f[Sha256]);
         row.chain = QString::fromUtf8(f[Chain]);
@@ -426,12 +518,11 @@ private:
 
     void readRest(const Fields& f, Row& row) {
         const int line = row.line;
-        row.method = QString::fromUtf8(f[MethodCol]);
-        row.party = QString::fromUtf8(f[Party]);
+        row.method = recurring(f[MethodCol]);
+        readParty(f[Party], row);
         row.memo = QString::fromUtf8(f[Memo]);
-        row.user = QString::fromUtf8(f[User]);
-        row.host = QString::fromUtf8(f[Host]);
-        row.partyFolded = searchfold::fold(row.party);
+        row.user = recurring(f[User]);
+        row.host = recurring(f[Host]);
 
         const auto integer = [&](int column, qint64& value) {
             if (!parseInteger(f[size_t(column)], value)) {
@@ -462,16 +553,61 @@ private:
         row.reverses = int(reverses);
     }
 
+    // The text of a column whose values recur (記録, 種別, 方法, 利用者, PC名): one string
+    // per distinct value, shared by the rows.
+    QString recurring(const QByteArray& field) {
+        if (field.isEmpty())
+            return QString::fromUtf8(field);
+        const auto known = texts_.constFind(field);
+        if (known != texts_.cend())
+            return *known;
+        QString text = QString::fromUtf8(field);
+        if (texts_.size() < kMostRemembered)
+            texts_.insert(field, text);
+        return text;
+    }
+
+    // The same customers recur: each distinct name is decoded and folded once.
+    void readParty(const QByteArray& field, Row& row) {
+        const auto known = parties_.constFind(field);
+        if (known != parties_.cend()) {
+            row.party = known->text;
+            row.partyFolded = known->folded;
+            return;
+        }
+        row.party = QString::fromUtf8(field);
+        row.partyFolded = searchfold::fold(row.party);
+        if (!field.isEmpty() && parties_.size() < kMostRemembered)
+            parties_.insert(field, {row.party, row.partyFolded});
+    }
+
+    struct KnownParty {
+        QString text;
+        std::string folded;
+    };
+    // Enough for every customer of a shop; past it a value is simply decoded again.
+    static constexpr qsizetype kMostRemembered = 20000;
+
     const QByteArray& bytes_;
     const Detail detail_;
     bool byPosition_ = false;
     Parsed out_;
+    // Keyed by the field's bytes, which point into bytes_ or are the field's own copy.
+    QHash<QByteArray, QString> texts_;
+    QHash<QByteArray, KnownParty> parties_;
 };
 
 } // namespace
 
 Parsed parse(const QByteArray& bytes, Detail detail) {
     return Reader(bytes, detail).run();
+}
+
+std::optional<LoneRow> readLoneRow(const QByteArray& bytes, qsizetype start, qsizetype end) {
+    if (start < 0 || end > bytes.size() || start >= end)
+        return std::nullopt;
+    const QByteArray line = QByteArray::fromRawData(bytes.constData() + start, end - start);
+    return Reader(line, Detail::RowsAndText).lone();
 }
 
 } // namespace issued::format
