@@ -77,8 +77,10 @@ cat >"$data" <<'EOF'
 </DATAPACKET>
 EOF
 
+# A session bus address that leads nowhere: without one, D-Bus would launch a bus of its own
+# for the display, which outlives this test and holds up the next program started.
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
-    QT_QPA_PLATFORM=xcb LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$work/app/ledora" >"$work/ledora.out" 2>"$work/ledora.err" &
 ledora_pid=$!
 
