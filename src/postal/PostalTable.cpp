@@ -132,9 +132,10 @@ std::optional<PostalAddress> PostalTable::officeOf(std::uint32_t code) const {
 
 std::vector<PostalAddress> PostalTable::lookup(std::uint32_t code) const {
     const auto* codes = reinterpret_cast<const unsigned char*>(codes_);
+    const auto codeAt = [codes](std::size_t i) { return readAt<std::uint32_t>(codes, i * 7); };
     std::vector<PostalAddress> out;
     for (std::size_t i = lowerBound<Entry>(codes_, codeCount_, code);
-         i < codeCount_ && readAt<Entry>(codes, i).code == code; ++i)
+         i < codeCount_ && codeAt(i) == code; ++i)
         out.push_back(addressOf(readAt<Entry>(codes, i)));
     if (!out.empty())
         return out;

@@ -34,7 +34,7 @@ public:
     PostalTable() = default;
 
     bool isEmpty() const { return codeCount_ == 0; }
-    // Where the data comes from: its package and version.
+    // Where the data comes from: its packages and versions.
     QString source() const;
 
     // The towns of one postcode in the data's order, or the one address of an office's own
