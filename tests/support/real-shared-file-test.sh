@@ -128,8 +128,17 @@ start_ledora
 
 # The program's windows on the screen whose name matches the pattern.
 windows_named() { xdotool search --onlyvisible --pid "$ledora_pid" --name "$1" 2>/dev/null; }
-message_box() { windows_named '^Ledora$'; }
-message_gone() { ! message_box; }
+# Compared here by name: xdotool's pattern ^Ledora$ also matches the main window once its
+# title holds Japanese ("Ledora - shop.xml (読み取り専用)"), so the box would never seem gone.
+message_box() {
+    local win
+    for win in $(windows_named .); do
+        [ "$(xdotool getwindowname "$win")" = Ledora ] && echo "$win"
+    done
+    return 0
+}
+message_shown() { [ -n "$(message_box)" ]; }
+message_gone() { [ -z "$(message_box)" ]; }
 # xdotool's patterns are not sure to take UTF-8: the names are compared here.
 read_only_window() {
     local win
@@ -139,7 +148,7 @@ read_only_window() {
     return 1
 }
 
-wait_for 30 message_box || fail "no message box captioned Ledora showed at the start"
+wait_for 30 message_shown || fail "no message box captioned Ledora showed at the start"
 box=$(message_box | head -n 1)
 [ -n "${LEDORA_SCREENSHOT:-}" ] && import -window root "${LEDORA_SCREENSHOT%.png}-message.png"
 
