@@ -3,6 +3,7 @@
 // beside one plain DrawPage of the same page onto an image of its size. Compare the two
 // medians of one run:
 //   bench_page_drag_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include "SilentDialogs.h"
 #include "app/DialogService.h"
 #include "app/TForm1.h"
 #include "page/PageRenderer.h"
@@ -18,24 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class SilentDialogs : public DialogService {
-public:
-    void error(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    void info(const QString&) override {}
-    int choose(const QString&, const QStringList& choices) override {
-        return int(choices.size()) - 1;
-    }
-    QString openFile(const FileDialogSpec&) override { return {}; }
-    QString saveFile(const FileDialogSpec&) override { return {}; }
-    int exitQuestion() override { return 2; }
-    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
-    void showSenderItems(TForm3&) override {}
-    QString chooseBackup(const QString&, const std::vector<backups::Generation>&) override {
-        return {};
-    }
-};
 
 struct DragFixture {
     QTemporaryDir dir;

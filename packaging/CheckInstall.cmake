@@ -11,7 +11,7 @@ endif()
 
 set(failures "")
 
-foreach(program ledora ledora-render ledora-datapacket)
+foreach(program ledora ledora-render ledora-datapacket ledora-issued)
     set(path "${PREFIX}/bin/${program}")
     if(NOT EXISTS "${path}")
         list(APPEND failures "missing bin/${program}")
@@ -26,7 +26,7 @@ endforeach()
 
 # Each installed command answers --help and --version on a machine without any display,
 # and has its manual page.
-foreach(program ledora ledora-render ledora-datapacket)
+foreach(program ledora ledora-render ledora-datapacket ledora-issued)
     set(path "${PREFIX}/bin/${program}")
     if(NOT EXISTS "${path}")
         continue()

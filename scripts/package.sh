@@ -22,17 +22,18 @@ for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6netwo
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "no dependency on $dep in: $depends"
 done
 for file in ./usr/bin/ledora ./usr/bin/ledora-render ./usr/bin/ledora-datapacket \
+            ./usr/bin/ledora-issued \
             ./usr/share/applications/ledora.desktop \
             ./usr/share/icons/hicolor/scalable/apps/ledora.svg \
             ./usr/share/icons/hicolor/256x256/apps/ledora.png \
             ./usr/share/doc/ledora/copyright ./usr/share/doc/ledora/changelog.gz \
             ./usr/share/man/man1/ledora.1.gz ./usr/share/man/man1/ledora-render.1.gz \
-            ./usr/share/man/man1/ledora-datapacket.1.gz; do
+            ./usr/share/man/man1/ledora-datapacket.1.gz ./usr/share/man/man1/ledora-issued.1.gz; do
     grep -q " $file\$" <<<"$contents" || fail "$file missing"
 done
 # Only the programs, their desktop files and documents: no tests, benchmarks or build leftovers.
 extra=$(awk '{print $6}' <<<"$contents" | grep -v '/$' |
-        grep -Ev '^\./usr/(bin/ledora(-render|-datapacket)?|share/applications/ledora\.desktop|share/icons/hicolor/.*/apps/ledora\.(svg|png)|share/doc/ledora/.*|share/man/man1/ledora(-render|-datapacket)?\.1\.gz)$' || true)
+        grep -Ev '^\./usr/(bin/ledora(-render|-datapacket|-issued)?|share/applications/ledora\.desktop|share/icons/hicolor/.*/apps/ledora\.(svg|png)|share/doc/ledora/.*|share/man/man1/ledora(-render|-datapacket|-issued)?\.1\.gz)$' || true)
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 # Debian's own checks; informational notes are shown but do not fail.

@@ -35,7 +35,7 @@ QByteArray fingerprint(const QList<page::CanvasOp>& ops, QSize page) {
             << op.pen.color << op.pen.width << int(op.pen.style) << op.brush.solid << op.brush.color
             << op.font.family << op.font.pixelSize << op.font.color;
     }
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace

@@ -163,7 +163,9 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
         row->addStretch();
         return row;
     };
+    party_->setMinimumWidth(320);
     auto* conditions = new QFormLayout;
+    conditions->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     conditions->addRow(u8(kDates), pair(from_, to_));
     conditions->addRow(u8(kAmounts), pair(min_, max_));
     conditions->addRow(u8(kParty), party_);
@@ -181,9 +183,12 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     table_->sortByColumn(IssuedRowsModel::IssuedAt, Qt::AscendingOrder);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(IssuedRowsModel::Party, 200);
-    table_->setColumnWidth(IssuedRowsModel::State, 210);
+    // Every column in view: the name takes what the others leave.
+    const int widths[] = {84, 56, 48, 0, 96, 190, 44, 118};
+    static_assert(std::size(widths) == IssuedRowsModel::ColumnCount);
+    for (int column = 0; column < IssuedRowsModel::ColumnCount; ++column)
+        table_->setColumnWidth(column, widths[column]);
+    table_->horizontalHeader()->setSectionResizeMode(IssuedRowsModel::Party, QHeaderView::Stretch);
     table_->setWordWrap(false);
 
     count_ = new QLabel(this);

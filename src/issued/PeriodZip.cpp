@@ -1,5 +1,7 @@
 #include "issued/PeriodZip.h"
 
+#include "platform/SharedFolderFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,19 +128,19 @@ ZipResult writePeriodZip(const QString& folder, const std::vector<Row>& rows,
     if (!added) {
         const QString reason = zipErrorText(archive);
         zip_discard(archive);
-        QFile::remove(temporary);
+        shared_folder::remove(temporary);
         return fail(reason);
     }
     if (zip_close(archive) < 0) {
         const QString reason = zipErrorText(archive);
         zip_discard(archive);
-        QFile::remove(temporary);
+        shared_folder::remove(temporary);
         return fail(reason);
     }
     if (std::rename(QFile::encodeName(temporary).constData(),
                     QFile::encodeName(zipPath).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
+        shared_folder::remove(temporary);
         return fail(reason);
     }
     result.written = true;

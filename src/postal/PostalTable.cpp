@@ -12,6 +12,7 @@
 namespace postal {
 
 struct PostalTable::Entry : format::Entry {};
+struct PostalTable::Office : format::Office {};
 
 namespace {
 
@@ -28,6 +29,22 @@ bool fits(std::uint64_t offset, std::uint64_t size, std::uint64_t total) {
     return offset <= total && size <= total - offset;
 }
 
+// The first of `count` records, each `T` and led by its code, whose code is not below `key`.
+template <typename T>
+std::size_t lowerBound(const void* records, std::size_t count, std::uint32_t key) {
+    const auto* base = static_cast<const unsigned char*>(records);
+    constexpr std::size_t stride = sizeof(T) / sizeof(std::uint32_t);
+    std::size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (readAt<std::uint32_t>(base, mid * stride) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 } // namespace
 
 std::optional<PostalTable> PostalTable::fromBytes(const void* bytes, std::size_t size) {
@@ -39,9 +56,11 @@ std::optional<PostalTable> PostalTable::fromBytes(const void* bytes, std::size_t
         return std::nullopt;
     const std::uint64_t entryBytes = std::uint64_t(header.entryCount) * sizeof(format::Entry);
     const std::uint64_t groupBytes = std::uint64_t(header.groupCount) * sizeof(format::Entry);
+    const std::uint64_t officeBytes = std::uint64_t(header.officeCount) * sizeof(format::Office);
     const std::uint64_t orderBytes = std::uint64_t(header.entryCount) * sizeof(std::uint32_t);
     if (!fits(header.entriesOffset, entryBytes, size) ||
         !fits(header.groupsOffset, groupBytes, size) ||
+        !fits(header.officesOffset, officeBytes, size) ||
         !fits(header.byAddressOffset, orderBytes, size) ||
         !fits(header.byCityOffset, orderBytes, size) ||
         !fits(header.poolOffset, header.poolSize, size))
@@ -51,11 +70,13 @@ std::optional<PostalTable> PostalTable::fromBytes(const void* bytes, std::size_t
     table.bytes_ = base;
     table.codes_ = reinterpret_cast<const Entry*>(base + header.entriesOffset);
     table.groups_ = reinterpret_cast<const Entry*>(base + header.groupsOffset);
+    table.offices_ = reinterpret_cast<const Office*>(base + header.officesOffset);
     table.byAddress_ = reinterpret_cast<const std::uint32_t*>(base + header.byAddressOffset);
     table.byCity_ = reinterpret_cast<const std::uint32_t*>(base + header.byCityOffset);
     table.pool_ = base + header.poolOffset;
     table.codeCount_ = header.entryCount;
     table.groupCount_ = header.groupCount;
+    table.officeCount_ = header.officeCount;
     table.poolSize_ = header.poolSize;
     table.source_ = header.source;
     return table;
@@ -88,37 +109,45 @@ QString PostalTable::source() const {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+QString PostalTable::qtext(std::uint32_t offset) const {
+    const std::string_view s = text(offset);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
 PostalAddress PostalTable::addressOf(const Entry& entry) const {
-    const auto qs = [](std::string_view s) {
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
-    };
-    return {entry.code, qs(text(entry.prefecture)), qs(text(entry.city)), qs(text(entry.town))};
+    return {entry.code, qtext(entry.prefecture), qtext(entry.city), qtext(entry.town)};
+}
+
+std::optional<PostalAddress> PostalTable::officeOf(std::uint32_t code) const {
+    const std::size_t i = lowerBound<Office>(offices_, officeCount_, code);
+    if (i >= officeCount_)
+        return std::nullopt;
+    const Office office = readAt<Office>(reinterpret_cast<const unsigned char*>(offices_), i);
+    if (office.code != code)
+        return std::nullopt;
+    // The address editor takes it whole, the block number and building after the town.
+    return PostalAddress{code, qtext(office.prefecture), qtext(office.city),
+                         qtext(office.town) + qtext(office.street), true};
 }
 
 std::vector<PostalAddress> PostalTable::lookup(std::uint32_t code) const {
     const auto* codes = reinterpret_cast<const unsigned char*>(codes_);
     const auto codeAt = [codes](std::size_t i) { return readAt<std::uint32_t>(codes, i * 7); };
-    // The first entry of the code, by halving.
-    const auto lowerBound = [&](std::size_t count, const unsigned char* base, std::uint32_t key) {
-        std::size_t lo = 0, hi = count;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (readAt<std::uint32_t>(base, mid * 7) < key)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    };
     std::vector<PostalAddress> out;
-    for (std::size_t i = lowerBound(codeCount_, codes, code); i < codeCount_ && codeAt(i) == code;
-         ++i)
+    for (std::size_t i = lowerBound<Entry>(codes_, codeCount_, code);
+         i < codeCount_ && codeAt(i) == code; ++i)
         out.push_back(addressOf(readAt<Entry>(codes, i)));
     if (!out.empty())
         return out;
+    // An office's own code is its own, even under a building's head that stands for the
+    // building's floors.
+    if (std::optional<PostalAddress> office = officeOf(code)) {
+        out.push_back(std::move(*office));
+        return out;
+    }
     const auto* groups = reinterpret_cast<const unsigned char*>(groups_);
     const std::uint32_t head = code / 100;
-    const std::size_t g = lowerBound(groupCount_, groups, head);
+    const std::size_t g = lowerBound<Entry>(groups_, groupCount_, head);
     if (g < groupCount_ && readAt<std::uint32_t>(groups, g * 7) == head) {
         PostalAddress address = addressOf(readAt<Entry>(groups, g));
         address.code = code;

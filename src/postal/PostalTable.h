@@ -16,7 +16,8 @@ struct PostalAddress {
     std::uint32_t code = 0;
     QString prefecture;
     QString city;
-    QString town;
+    QString town;        // an office's with its block number and building: 千代田１－１
+    bool office = false; // a large office's own code, not a town's
 
     // What the address editor is filled with: 東京都千代田区千代田.
     QString text() const { return prefecture + city + town; }
@@ -33,10 +34,11 @@ public:
     PostalTable() = default;
 
     bool isEmpty() const { return codeCount_ == 0; }
-    // Where the data comes from: its package and version.
+    // Where the data comes from: its packages and versions.
     QString source() const;
 
-    // The towns of one postcode in the data's order; empty for a code that does not exist.
+    // The towns of one postcode in the data's order, or the one address of an office's own
+    // code; empty for a code that does not exist.
     std::vector<PostalAddress> lookup(std::uint32_t code) const;
     // The same for a code as the user typed it (postal/PostalCode.h).
     std::vector<PostalAddress> lookup(const QString& typed) const;
@@ -47,19 +49,24 @@ public:
 
 private:
     struct Entry;
+    struct Office;
     std::string_view text(std::uint32_t offset) const;
+    QString qtext(std::uint32_t offset) const;
     PostalAddress addressOf(const Entry& entry) const;
+    std::optional<PostalAddress> officeOf(std::uint32_t code) const;
     void collect(const std::uint32_t* order, std::string_view folded, bool withPrefecture,
                  std::size_t limit, std::vector<std::uint32_t>& found) const;
 
     const unsigned char* bytes_ = nullptr;
     const Entry* codes_ = nullptr;
     const Entry* groups_ = nullptr;
+    const Office* offices_ = nullptr;
     const std::uint32_t* byAddress_ = nullptr;
     const std::uint32_t* byCity_ = nullptr;
     const unsigned char* pool_ = nullptr;
     std::uint32_t codeCount_ = 0;
     std::uint32_t groupCount_ = 0;
+    std::uint32_t officeCount_ = 0;
     std::uint32_t poolSize_ = 0;
     std::uint32_t source_ = 0;
 };

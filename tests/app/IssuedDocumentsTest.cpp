@@ -159,32 +159,51 @@ TEST_F(IssuedWindowTest, APrintThroughARealQueueKeepsAPdfOfThePrintedPage) {
     EXPECT_TRUE(issued::verify(issuedFolder()).ok());
 }
 
+TEST_F(IssuedWindowTest, ADamagedRegisterNeverStopsAPdfOutput) {
+    auto form = openEstimate();
+    QDir().mkpath(issuedFolder());
+    QFile damaged(QDir(issuedFolder()).filePath(QStringLiteral("register.csv")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xEF\xBB\xBF\xFF\xFEnot a register\r\n" + QByteArray(1 << 20, ',') + "\r\n\"cut");
+    damaged.close();
+
+    dialogs.saveAnswers = {path("out.pdf")};
+    form->ui.N16->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path("out.pdf")));
+    // Kept after the damage, which stays for verification to name.
+    const issued::Register reg = readBack();
+    ASSERT_FALSE(reg.rows.empty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(reg.rows.back().number, 12);
+    EXPECT_FALSE(issued::verify(issuedFolder()).ok());
+}
+
+// A file where a folder should be stops root as well as any user, as a full or
+// read-only share does.
+void blockWithAFile(const QString& folder) {
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile block(folder);
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+}
+
 TEST_F(IssuedWindowTest, WhereNoFolderTakesTheCopyThePdfIsStillMadeAndTheErrorNamesTheFolders) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     auto form = openEstimate();
     // Beside the data file refused: the copy falls back to the user's own folder.
-    QDir().mkpath(issuedFolder());
-    QFile::setPermissions(issuedFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    blockWithAFile(issuedFolder());
     outputPdf(*form, QStringLiteral("fallback.pdf"));
-    EXPECT_TRUE(readBack().rows.empty());
     const QString fallbackRoot = path(QStringLiteral("appdata/issued"));
     EXPECT_EQ(pdfsIn(fallbackRoot).size(), 1);
 
     // Refused there too: the PDF is made, the error names both folders.
-    QDirIterator it(fallbackRoot, QDir::Dirs | QDir::NoDotAndDotDot);
-    const QString fallback = it.next();
-    QFile::setPermissions(fallback, QFile::ReadOwner | QFile::ExeOwner);
+    QDir(fallbackRoot).removeRecursively();
+    blockWithAFile(fallbackRoot);
     dialogs.saveAnswers = {path("refused.pdf")};
     form->ui.N16->trigger();
     EXPECT_TRUE(QFileInfo::exists(path("refused.pdf")));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QDir::toNativeSeparators(issuedFolder())))
         << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(dialogs.errors[0].contains(QDir::toNativeSeparators(fallback)))
+    EXPECT_TRUE(dialogs.errors[0].contains(QDir::toNativeSeparators(fallbackRoot)))
         << dialogs.errors[0].toStdString();
-    QFile::setPermissions(issuedFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // --- the dialog over a register written by keep() ---
@@ -215,7 +234,8 @@ protected:
             request.document.total = d.total;
             request.document.drawingKey = QByteArray::number(d.number);
             request.pdf = "%PDF-1.4 " + QByteArray::number(d.number);
-            request.when = QDateTime(d.date, QTime(10, 0), QTimeZone(9 * 3600));
+            request.when =
+                QDateTime(d.date, QTime(10, 0), QTimeZone(9 * 3600));
             request.user = QStringLiteral("tester");
             request.host = QStringLiteral("pc1");
             ASSERT_TRUE(issued::keep(request).kept);

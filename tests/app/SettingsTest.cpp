@@ -107,6 +107,7 @@ TEST_F(SettingsFile, WritesEveryKeyInOrderAndReadsItBack) {
     s.PrintScale = 95;
     s.invoice = {true, QStringLiteral("T4011001098993"), 0.08};
     s.backupGenerations = 3;
+    s.keepPrinted = false;
     s.paymentTerms = payments::Terms::closing(20, 1, 10);
     ASSERT_EQ(writeSettings(path, s), std::nullopt);
 
@@ -130,13 +131,14 @@ TEST_F(SettingsFile, WritesEveryKeyInOrderAndReadsItBack) {
                                 "[Invoice]\r\nQualified=1\r\nRegistrationNumber=T4011001098993\r\n"
                                 "ReducedRate=0.08\r\n"
                                 "\r\n[Backup]\r\nGenerations=3\r\n"
-                                "\r\n[Issued]\r\nKeepPrinted=1\r\n"
+                                "\r\n[Issued]\r\nKeepPrinted=0\r\n"
                                 "\r\n[Payments]\r\nTerms=close=20;pay=1/10\r\n";
     EXPECT_EQ(readBytes(), expected);
 
     Settings back = readSettings(path, {1920, 1080});
     back.SalesTaxRate = s.SalesTaxRate; // written only
     EXPECT_EQ(back.windowTop, 12);
+    EXPECT_FALSE(back.keepPrinted);
     EXPECT_EQ(back.History, s.History);
     EXPECT_EQ(back.Sender, s.Sender);
     EXPECT_EQ(back.SenderAlign, s.SenderAlign);

@@ -43,7 +43,7 @@ start_display
 # The settings file is the one beside the program, when its folder is writable; the
 # single-instance socket and any other settings stay in this run's folder, so a copy of
 # the program running elsewhere on the machine is not asked instead.
-mkdir -p "$work/app" "$work/shared" "$work/config" "$work/tmp" "$work/runtime"
+mkdir -p "$work/app" "$work/shared" "$work/config" "$work/tmp" "$work/runtime" "$work/home"
 chmod 700 "$work/runtime"
 cp "$program" "$work/app/ledora"
 data="$work/shared/shop.xml"
@@ -86,8 +86,12 @@ printf 'ledora-lock 1\nuser=hanako\nhost=counter-pc\npid=4242\nopened=%s\nrefres
     "$stamp" "$stamp" >"$lock"
 cp "$lock" "$work/lock.before"
 
+# A home of its own and a session bus address that leads nowhere: without one, D-Bus would
+# launch a bus of its own for the display, recorded in the real home, which outlives this
+# test and holds up the next run's message box.
 start_ledora() {
-    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$work/app/ledora" >"$work/ledora.out" 2>"$work/ledora.err" &
     ledora_pid=$!
@@ -124,8 +128,17 @@ start_ledora
 
 # The program's windows on the screen whose name matches the pattern.
 windows_named() { xdotool search --onlyvisible --pid "$ledora_pid" --name "$1" 2>/dev/null; }
-message_box() { windows_named '^Ledora$'; }
-message_gone() { ! message_box; }
+# Compared here by name: xdotool's pattern ^Ledora$ also matches the main window once its
+# title holds Japanese ("Ledora - shop.xml (読み取り専用)"), so the box would never seem gone.
+message_box() {
+    local win
+    for win in $(windows_named .); do
+        [ "$(xdotool getwindowname "$win")" = Ledora ] && echo "$win"
+    done
+    return 0
+}
+message_shown() { [ -n "$(message_box)" ]; }
+message_gone() { [ -z "$(message_box)" ]; }
 # xdotool's patterns are not sure to take UTF-8: the names are compared here.
 read_only_window() {
     local win
@@ -135,7 +148,7 @@ read_only_window() {
     return 1
 }
 
-wait_for 30 message_box || fail "no message box captioned Ledora showed at the start"
+wait_for 30 message_shown || fail "no message box captioned Ledora showed at the start"
 box=$(message_box | head -n 1)
 [ -n "${LEDORA_SCREENSHOT:-}" ] && import -window root "${LEDORA_SCREENSHOT%.png}-message.png"
 
