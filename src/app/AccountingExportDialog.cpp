@@ -34,6 +34,7 @@ QDateEdit* dateBox(QWidget* parent, const char* name, const QDate& date) {
     box->setObjectName(QString::fromLatin1(name));
     box->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     box->setCalendarPopup(true);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 40);
     return box;
 }
 

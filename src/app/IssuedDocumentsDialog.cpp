@@ -184,7 +184,7 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     // Every column in view: the name takes what the others leave.
-    const int widths[] = {84, 56, 48, 0, 96, 190, 44, 118};
+    const int widths[] = {84, 56, 48, 0, 96, 250, 44, 118};
     static_assert(std::size(widths) == IssuedRowsModel::ColumnCount);
     for (int column = 0; column < IssuedRowsModel::ColumnCount; ++column)
         table_->setColumnWidth(column, widths[column]);
@@ -238,7 +238,7 @@ IssuedDocumentsDialog::IssuedDocumentsDialog(QString folder, DialogService& dial
     layout->addWidget(problems_);
     layout->addLayout(invoiceButtons);
     layout->addLayout(buttons);
-    resize(860, 520);
+    resize(960, 520);
 
     connect(from_, &QDateEdit::dateChanged, this, [this] { search(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { search(); });
