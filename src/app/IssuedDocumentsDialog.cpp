@@ -310,8 +310,8 @@ void IssuedDocumentsDialog::search() {
     updateButtons();
 }
 
-// What the invoices shown still owe: an invoice issued more than once is listed once per
-// issue, but owed once.
+// What the invoices shown still owe: an invoice output more than once has a row for each
+// output, but is owed once.
 void IssuedDocumentsDialog::showOutstanding() {
     std::vector<payments::Account> shown;
     std::set<int> seen;
@@ -453,7 +453,7 @@ void IssuedDocumentsDialog::exportForAccounting() {
     const payments::RegisterEntries entries = payments::entriesOf(read.rows);
     const payments::Layout layout = dialog.chosenLayout();
     const payments::ExportResult built =
-        payments::exportCsv(layout, entries.issues, entries.payments, dialog.request());
+        payments::exportCsv(layout, entries.invoices, entries.payments, dialog.request());
     if (!built.ok()) {
         dialogs_.error(built.error);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // "発行済み書類...": the register of the data file's issued documents, searched by date
-// range, amount range, a part of the counterparty's name, the kind and an invoice's
+// range, amount range, some of the counterparty's name, the kind and an invoice's
 // state, all combined; the rows in a sortable table, Enter or a double click opening the
 // PDF; "検証" checks every file and row; "期間を書き出す..." writes the period's files and
 // rows as one ZIP. For the invoices: each row's state, the outstanding total of what is

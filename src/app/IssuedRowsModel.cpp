@@ -47,7 +47,7 @@ void IssuedRowsModel::setRows(std::vector<issued::Row> rows, const QDate& today)
 }
 
 const payments::Account* IssuedRowsModel::accountOf(const issued::Row& row) const {
-    if (!payments::isInvoiceIssue(row))
+    if (!payments::isInvoiceRow(row))
         return nullptr;
     const auto it = accounts_.find(row.number);
     return it == accounts_.end() ? nullptr : &it->second;

@@ -21,7 +21,7 @@ public:
     // none until show() chooses some.
     void setRows(std::vector<issued::Row> rows, const QDate& today);
     const std::vector<issued::Row>& rows() const { return rows_; }
-    // The account of an invoice's issue row; null for any other row.
+    // The account of an invoice's row; null for any other row.
     const payments::Account* accountOf(const issued::Row& row) const;
     const QDate& today() const { return today_; }
     // Shows the rows of `which` (indexes into rows()), in the sort order last asked for.

@@ -22,14 +22,14 @@ std::vector<RateAmount> ratesOf(const issued::Row& row) {
 
 } // namespace
 
-bool isInvoiceIssue(const issued::Row& row) {
-    static const QString issue = QString::fromUtf8(issued::kRecordIssue);
+bool isInvoiceRow(const issued::Row& row) {
+    static const QString output = QString::fromUtf8(issued::kRecordIssue);
     static const QString invoice = issued::kindText(issued::Kind::Invoice);
-    return row.record == issue && row.kind == invoice;
+    return row.record == output && row.kind == invoice;
 }
 
-std::optional<Issue> issueOf(const issued::Row& row) {
-    if (!isInvoiceIssue(row))
+std::optional<Issue> invoiceOf(const issued::Row& row) {
+    if (!isInvoiceRow(row))
         return std::nullopt;
     return Issue{row.line, row.number, row.date, row.party, row.total, ratesOf(row), row.due};
 }
@@ -44,8 +44,8 @@ std::optional<Payment> paymentOf(const issued::Row& row) {
 RegisterEntries entriesOf(const std::vector<issued::Row>& rows) {
     RegisterEntries entries;
     for (const issued::Row& row : rows) {
-        if (auto issue = issueOf(row))
-            entries.issues.push_back(std::move(*issue));
+        if (auto invoice = invoiceOf(row))
+            entries.invoices.push_back(std::move(*invoice));
         else if (auto payment = paymentOf(row))
             entries.payments.push_back(std::move(*payment));
     }
@@ -54,7 +54,7 @@ RegisterEntries entriesOf(const std::vector<issued::Row>& rows) {
 
 std::vector<Account> accountsOf(const std::vector<issued::Row>& rows) {
     const RegisterEntries entries = entriesOf(rows);
-    return accounts(entries.issues, entries.payments);
+    return accounts(entries.invoices, entries.payments);
 }
 
 } // namespace payments

@@ -52,7 +52,7 @@ Rec invoiceRecord(int number, const char* name, QDate date, double rate, const c
             }};
 }
 
-// The view row of invoice `number`'s first issue; -1 when it is not shown.
+// The view row of invoice `number`'s first output; -1 when it is not shown.
 int viewRowOf(const IssuedDocumentsDialog& dialog, int number) {
     for (int i = 0; i < dialog.rows().rowCount(); ++i)
         if (dialog.rows().rowAt(i)->number == number)
@@ -97,7 +97,7 @@ protected:
         return form;
     }
 
-    void issuePdf(TForm1& form, const QString& name) {
+    void outputPdf(TForm1& form, const QString& name) {
         dialogs.saveAnswers = {path(name)};
         form.ui.N16->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
@@ -139,7 +139,7 @@ protected:
 TEST_F(PaymentsWindowTest, APartPaymentThenTheRestSettleTheInvoiceInTheDialogAndTheRegister) {
     const QDate today = QDate::currentDate();
     auto form = openInvoices(today, today);
-    issuePdf(*form, QStringLiteral("invoice.pdf"));
+    outputPdf(*form, QStringLiteral("invoice.pdf"));
     const issued::Register issued = issued::readRegisterFile(issuedFolder());
     ASSERT_EQ(issued.rows.size(), 1u);
     EXPECT_EQ(issued.rows[0].due, payments::dueDate(payments::Terms(), today));
@@ -174,7 +174,7 @@ TEST_F(PaymentsWindowTest, APartPaymentThenTheRestSettleTheInvoiceInTheDialogAnd
 TEST_F(PaymentsWindowTest, ACorrectionReversesTheChosenPaymentAndTheStateGoesBack) {
     const QDate today = QDate::currentDate();
     auto form = openInvoices(today, today);
-    issuePdf(*form, QStringLiteral("invoice.pdf"));
+    outputPdf(*form, QStringLiteral("invoice.pdf"));
     ASSERT_EQ(pay(*form, 12, QStringLiteral("12000"), QString()), u8("一部入金（残額 ¥20,400）"));
     ASSERT_EQ(pay(*form, 12, QStringLiteral("20400"), QString()), u8("入金済"));
 
@@ -232,10 +232,10 @@ TEST_F(PaymentsWindowTest, AnInvoicePastItsDueDateShowsInTheStatusBarWhoseClickL
     inIssuedDialog(*form,
                    [](IssuedDocumentsDialog& dialog) { button(dialog, "IssuedTerms")->click(); });
     EXPECT_EQ(form->settings.paymentTerms, payments::Terms::daysAfter(30));
-    issuePdf(*form, QStringLiteral("old.pdf"));
+    outputPdf(*form, QStringLiteral("old.pdf"));
     form->MoveRecord(3);
     ASSERT_EQ(form->CDS2.asInteger("num"), 13);
-    issuePdf(*form, QStringLiteral("new.pdf"));
+    outputPdf(*form, QStringLiteral("new.pdf"));
     EXPECT_EQ(issued::readRegisterFile(issuedFolder()).rows.at(0).due, QDate(2020, 2, 14));
     EXPECT_FALSE(form->ui.overduePanel->isHidden());
     EXPECT_EQ(form->ui.overduePanel->text(), u8("期日超過 1件 ¥32,400"));
@@ -270,11 +270,11 @@ TEST_F(PaymentsWindowTest, AnInvoicePastItsDueDateShowsInTheStatusBarWhoseClickL
 TEST_F(PaymentsWindowTest, TheStateComboAndTheOutstandingTotalCountEachInvoiceOnce) {
     const QDate today = QDate::currentDate();
     auto form = openInvoices(today, today);
-    issuePdf(*form, QStringLiteral("first.pdf"));
+    outputPdf(*form, QStringLiteral("first.pdf"));
     form->ui.CheckBox3->click(); // the yen mark: issued again as another file
-    issuePdf(*form, QStringLiteral("again.pdf"));
+    outputPdf(*form, QStringLiteral("again.pdf"));
     form->MoveRecord(3);
-    issuePdf(*form, QStringLiteral("other.pdf"));
+    outputPdf(*form, QStringLiteral("other.pdf"));
     pay(*form, 13, QStringLiteral("60456"), QString());
 
     struct Case {
@@ -309,10 +309,10 @@ TEST_F(PaymentsWindowTest,
        TheAccountantsCsvHoldsTheRegistersPerRateFiguresAndARefusalWritesNothing) {
     const QDate day(2026, 1, 31);
     auto form = openInvoices(day, day);
-    issuePdf(*form, QStringLiteral("plain.pdf")); // plain totals at the record's 8 %
+    outputPdf(*form, QStringLiteral("plain.pdf")); // plain totals at the record's 8 %
     form->settings.invoice.qualified = true;
     form->MoveRecord(3);
-    issuePdf(*form, QStringLiteral("qualified.pdf")); // 10 % and the reduced 8 %
+    outputPdf(*form, QStringLiteral("qualified.pdf")); // 10 % and the reduced 8 %
 
     auto exportAs = [&](payments::Layout layout, const QString& name) {
         dialogs.accountingExportScript = [layout](AccountingExportDialog& dialog) {
@@ -357,7 +357,7 @@ TEST_F(PaymentsWindowTest,
     // and nothing is written.
     form->MoveRecord(3);
     ASSERT_EQ(form->CDS2.asInteger("num"), 14);
-    issuePdf(*form, QStringLiteral("five.pdf"));
+    outputPdf(*form, QStringLiteral("five.pdf"));
     exportAs(payments::Layout::Journal, QStringLiteral("journal.txt"));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("5%")))

@@ -7,14 +7,14 @@ using payments::State;
 
 namespace {
 
-const QString kIssue = QString::fromUtf8(issued::kRecordIssue);
+const QString kOutput = QString::fromUtf8(issued::kRecordIssue);
 const QString kPayment = QString::fromUtf8(issued::kRecordPayment);
 
-issued::Row issueRow(int line, issued::Kind kind, int number, qint64 subtotal, qint64 tax,
-                     std::vector<issued::RateAmount> rates = {}) {
+issued::Row outputRow(int line, issued::Kind kind, int number, qint64 subtotal, qint64 tax,
+                      std::vector<issued::RateAmount> rates = {}) {
     issued::Row row;
     row.line = line;
-    row.record = kIssue;
+    row.record = kOutput;
     row.kind = issued::kindText(kind);
     row.number = number;
     row.date = QDate(2026, 1, 31);
@@ -44,20 +44,21 @@ issued::Row paymentRow(int line, int number, qint64 amount, qint64 fee = 0, int 
 TEST(RegisterAccounts, OnlyInvoicesAreOwedAndEveryPaymentRowKeepsItsFigures) {
     using issued::Kind;
     const std::vector<issued::Row> rows = {
-        issueRow(2, Kind::Estimate, 1, 10000, 1000),
-        issueRow(3, Kind::Invoice, 1, 100000, 10400, {{10, 95000, 9500}, {8, 5000, 400}}),
-        issueRow(4, Kind::Delivery, 1, 100000, 10400),
+        outputRow(2, Kind::Estimate, 1, 10000, 1000),
+        outputRow(3, Kind::Invoice, 1, 100000, 10400, {{10, 95000, 9500}, {8, 5000, 400}}),
+        outputRow(4, Kind::Delivery, 1, 100000, 10400),
         paymentRow(5, 1, 60000, 440),
         paymentRow(6, 1, -60000, -440, 5),
     };
     const payments::RegisterEntries entries = payments::entriesOf(rows);
-    ASSERT_EQ(entries.issues.size(), 1u);
-    const payments::Issue& issue = entries.issues[0];
-    EXPECT_EQ(issue.line, 3);
-    EXPECT_EQ(issue.number, 1);
-    EXPECT_EQ(issue.total, 110400);
-    EXPECT_EQ(issue.due, QDate(2026, 2, 28));
-    EXPECT_EQ(issue.rates, (std::vector<payments::RateAmount>{{10, 95000, 9500}, {8, 5000, 400}}));
+    ASSERT_EQ(entries.invoices.size(), 1u);
+    const payments::Issue& invoice = entries.invoices[0];
+    EXPECT_EQ(invoice.line, 3);
+    EXPECT_EQ(invoice.number, 1);
+    EXPECT_EQ(invoice.total, 110400);
+    EXPECT_EQ(invoice.due, QDate(2026, 2, 28));
+    EXPECT_EQ(invoice.rates,
+              (std::vector<payments::RateAmount>{{10, 95000, 9500}, {8, 5000, 400}}));
 
     ASSERT_EQ(entries.payments.size(), 2u);
     const payments::Payment& payment = entries.payments[0];
@@ -69,12 +70,12 @@ TEST(RegisterAccounts, OnlyInvoicesAreOwedAndEveryPaymentRowKeepsItsFigures) {
     EXPECT_EQ(entries.payments[1].reverses, 5);
 }
 
-TEST(RegisterAccounts, AReissueOwesItsLatestTotalAndACorrectionTakesItsPaymentBack) {
+TEST(RegisterAccounts, AnInvoiceOutputAgainOwesItsLatestTotalAndACorrectionTakesItsPaymentBack) {
     using issued::Kind;
     std::vector<issued::Row> rows = {
-        issueRow(2, Kind::Invoice, 7, 50000, 5000),
-        issueRow(3, Kind::Invoice, 8, 10000, 1000),
-        issueRow(4, Kind::Invoice, 7, 60000, 6000), // issued again with another figure
+        outputRow(2, Kind::Invoice, 7, 50000, 5000),
+        outputRow(3, Kind::Invoice, 8, 10000, 1000),
+        outputRow(4, Kind::Invoice, 7, 60000, 6000), // issued again with another figure
         paymentRow(5, 7, 30000),
         paymentRow(6, 8, 11000),
     };
@@ -106,10 +107,10 @@ TEST(RegisterAccounts, ARowWithoutPerRateFiguresKeepsItsSaleAtTheRateItsFiguresS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto issue =
-            payments::issueOf(issueRow(2, issued::Kind::Invoice, 1, c.subtotal, c.tax));
-        ASSERT_TRUE(issue);
-        EXPECT_EQ(issue->rates, c.rates);
+        const auto invoice =
+            payments::invoiceOf(outputRow(2, issued::Kind::Invoice, 1, c.subtotal, c.tax));
+        ASSERT_TRUE(invoice);
+        EXPECT_EQ(invoice->rates, c.rates);
     }
 }
 
