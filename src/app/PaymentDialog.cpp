@@ -122,13 +122,14 @@ PaymentDialog::PaymentDialog(const payments::Account& account, DialogService& di
     form->addRow(u8(kAmount), amount);
     form->addRow(u8(kFee), fee);
     form->addRow(u8(kMemo), memo);
-    auto* standingRow = new QHBoxLayout;
-    standingRow->addWidget(standing, 1);
-    standingRow->addWidget(reverse, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(invoice);
     layout->addLayout(form);
     if (!account.payments.empty()) {
+        // Made only where it is placed: a layout no other layout owns is never freed.
+        auto* standingRow = new QHBoxLayout;
+        standingRow->addWidget(standing, 1);
+        standingRow->addWidget(reverse, 0, Qt::AlignTop);
         layout->addWidget(new QLabel(u8(kStanding), this));
         layout->addLayout(standingRow);
     } else {
