@@ -16,6 +16,12 @@ struct PacketTable {
     std::vector<Row> rows;
 
     int fieldIndex(QByteArrayView name) const; // letter case ignored; -1 when absent
+    // One field of stored row `row`; null for a field the row does not have. Code that
+    // reads a few fields of many rows goes through this rather than through whole rows.
+    Value value(size_t row, int field) const {
+        const Row& r = rows[row];
+        return field >= 0 && size_t(field) < r.size() ? r[size_t(field)] : Value();
+    }
     bool operator==(const PacketTable&) const = default;
 };
 
