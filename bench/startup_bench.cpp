@@ -2,7 +2,9 @@
 // program: the parent notes the clock, starts a child that builds the main window and
 // reports the clock when PB1 has first been painted. The baseline children show a bare
 // QMainWindow in the same way, empty and with a page's worth of Japanese text, so the
-// figures can be read as ratios on a noisy machine.
+// figures can be read as ratios on a noisy machine. A third floor reads a data file's
+// bytes once into memory, as any program that opens it must. Each child also reports its
+// resident memory once painted (the `rssMB` counter), beside the file's size (`fileMB`).
 //
 //   bench_startup_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 #include "BenchRecords.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QMainWindow>
 #include <QPainter>
@@ -38,10 +41,39 @@ qint64 nowNs() {
         .count();
 }
 
-void reportPaintedAndQuit() {
-    std::printf("%lld\n", static_cast<long long>(nowNs()));
+// Resident memory of this process in kB, from the kernel's account of it.
+long long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// The child's answer: the clock when it was ready, then its resident memory.
+void report() {
+    const long long now = static_cast<long long>(nowNs());
+    std::printf("%lld %lld\n", now, residentKb());
     std::fflush(stdout);
+}
+
+void reportPaintedAndQuit() {
+    report();
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+// The floor of opening a file: its bytes read once into memory of their size.
+int readFileOnce(const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    if (file.read(bytes.data(), bytes.size()) != bytes.size())
+        return 1;
+    report();
+    return 0;
 }
 
 class BareWindow : public QMainWindow {
@@ -79,10 +111,13 @@ protected:
     }
 };
 
-// Child: `--child bare`, `--child japanese` or `--child ledora <settings.ini> <folder>`.
+// Child: `--child bare`, `--child japanese`, `--child read <file>` or
+// `--child ledora <settings.ini> <folder>`.
 int runChild(int argc, char** argv) {
-    QApplication app(argc, argv);
     const QByteArray mode = argv[2];
+    if (mode == "read" && argc > 3)
+        return readFileOnce(argv[3]);
+    QApplication app(argc, argv);
     if (mode == "bare") {
         BareWindow window;
         window.resize(500, 500);
@@ -108,9 +143,7 @@ int runChild(int argc, char** argv) {
         if (reported)
             return;
         reported = true;
-        std::printf("%lld\n", static_cast<long long>(nowNs()));
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        reportPaintedAndQuit();
     });
     form->show();
     // exit() rather than quit(): quitting would ask the exit question first.
@@ -128,8 +161,9 @@ void writeDataFile(const QString& path, int count) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
 }
 
-// Starts a child and returns the nanoseconds from just before its start to its first paint.
-qint64 timeChild(const QStringList& arguments) {
+// Starts a child and returns the nanoseconds from just before its start to its first paint;
+// `residentKb` gets its memory then.
+qint64 timeChild(const QStringList& arguments, qint64* residentKb = nullptr) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -138,21 +172,26 @@ qint64 timeChild(const QStringList& arguments) {
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(60000))
         return -1;
-    const QByteArray out = child.readAllStandardOutput().trimmed();
+    const QList<QByteArray> answer =
+        child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
     bool ok = false;
-    const qint64 painted = out.split('\n').last().toLongLong(&ok);
+    const qint64 painted = answer.first().toLongLong(&ok);
+    if (residentKb && answer.size() > 1)
+        *residentKb = answer[1].toLongLong();
     return ok ? painted - start : -1;
 }
 
 void runTimed(benchmark::State& state, const QStringList& arguments) {
+    qint64 kb = 0;
     for (auto _ : state) {
-        const qint64 ns = timeChild(arguments);
+        const qint64 ns = timeChild(arguments, &kb);
         if (ns < 0) {
             state.SkipWithError("child failed");
             return;
         }
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
     }
+    state.counters["rssMB"] = double(kb) / 1024;
 }
 
 QTemporaryDir* folder = nullptr;
@@ -174,10 +213,18 @@ QString dataFileName(int count) {
     return QStringLiteral("big%1.dat").arg(count);
 }
 
+// The floor beside a start-up with a file: reading the file's bytes once.
+void BM_ReadFileOnce(benchmark::State& state) {
+    const QString data = folder->filePath(dataFileName(int(state.range(0))));
+    runTimed(state, {QStringLiteral("--child"), QStringLiteral("read"), data});
+    state.counters["fileMB"] = double(QFileInfo(data).size()) / (1024 * 1024);
+}
+
 // The start-up with a data file of state.range(0) records.
 void BM_StartupWithRecords(benchmark::State& state) {
     const QString data = folder->filePath(dataFileName(int(state.range(0))));
     const QString ini = folder->filePath(QStringLiteral("big.ini"));
+    qint64 kb = 0;
     for (auto _ : state) {
         // Each run ends by removing its settings, so the recent file is named afresh.
         state.PauseTiming();
@@ -186,14 +233,16 @@ void BM_StartupWithRecords(benchmark::State& state) {
         file.write("[history]\r\nhistory1=" + data.toLocal8Bit() + "\r\n");
         file.close();
         state.ResumeTiming();
-        const qint64 ns =
-            timeChild({QStringLiteral("--child"), QStringLiteral("ledora"), ini, folder->path()});
+        const qint64 ns = timeChild(
+            {QStringLiteral("--child"), QStringLiteral("ledora"), ini, folder->path()}, &kb);
         if (ns < 0) {
             state.SkipWithError("child failed");
             return;
         }
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
     }
+    state.counters["rssMB"] = double(kb) / 1024;
+    state.counters["fileMB"] = double(QFileInfo(data).size()) / (1024 * 1024);
 }
 
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -202,6 +251,12 @@ BENCHMARK(BM_BareWindowWithJapaneseText)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_StartupWithoutDataFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadFileOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Arg(benchrecords::Counts[0])
+    ->Arg(benchrecords::Counts[1]);
 BENCHMARK(BM_StartupWithRecords)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

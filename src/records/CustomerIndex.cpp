@@ -64,8 +64,7 @@ std::vector<Customer> CustomerIndex::lookup(const PacketTable& table, const QStr
         const std::string& name = names_.text(row);
         if (name.empty())
             continue;
-        const Row& values = table.rows[size_t(row)];
-        const Value num = numField >= 0 ? values[size_t(numField)] : Value();
+        const Value num = table.value(size_t(row), numField);
         if (skipNum && !num.isNull() && num.toInt() == *skipNum)
             continue;
         const auto reading = readings_.constFind(key(name));
@@ -75,7 +74,7 @@ std::vector<Customer> CustomerIndex::lookup(const PacketTable& table, const QStr
             (hasReading && (startsWith(*reading, prefix) || startsWith(*reading, readingPrefix)));
         if (!offered)
             continue;
-        const Value sday = sdayField >= 0 ? values[size_t(sdayField)] : Value();
+        const Value sday = table.value(size_t(row), sdayField);
         // Undated records count as the oldest; equal dates go by the record number.
         const Newest candidate{row, sday.isNull() ? -1e300 : sday.toReal(), num.toInt()};
         auto [it, added] = newest.try_emplace(name, candidate);

@@ -22,6 +22,10 @@ constexpr const char* RequiredFields[] = {
     "tel",   "Sum",   "other", "memo",  "honorifics", "lineheight", "linecount",
     "line1", "line2", "line3", "line4", "line5",      "SalesTax"};
 
+// Read in every record as soon as a file is open: the window files and orders the
+// records by their kana row, and numbers a new record after the largest number.
+const QList<QByteArray> FieldsReadAtOpen = {"cate", "num"};
+
 // Data files are read whole; far beyond any real one, this keeps a wrong file from
 // exhausting memory.
 constexpr qint64 MaxFileSize = qint64(1) << 30;
@@ -96,7 +100,7 @@ PacketResult readRecord(QFile& file, qint64 index, qint64& recordCount) {
     if (datapacket::readableInPieces(file))
         return datapacket::readBinaryRecord(file, index, recordCount);
     PacketResult result = datapacket::read(file);
-    std::vector<Row>& rows = result.table.rows;
+    Rows& rows = result.table.rows;
     recordCount = qint64(rows.size());
     if (index >= 0 && index < recordCount) {
         Row kept = std::move(rows[size_t(index)]);
@@ -156,7 +160,7 @@ QString load(Dataset& dataset, const QString& path) {
     QFile file(path);
     if (QString error = open(file); !error.isEmpty())
         return error;
-    return setChecked(dataset, datapacket::read(file));
+    return setChecked(dataset, datapacket::read(file, FieldsReadAtOpen));
 }
 
 QString load(Dataset& dataset, const QString& path, const ByteSink& seen) {
@@ -167,7 +171,7 @@ QString load(Dataset& dataset, const QString& path, const ByteSink& seen) {
         return error;
     WatchedFile watched(file, seen);
     watched.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    return setChecked(dataset, datapacket::read(watched));
+    return setChecked(dataset, datapacket::read(watched, FieldsReadAtOpen));
 }
 
 QString loadRecord(Dataset& dataset, const QString& path, qint64 index, qint64& recordCount) {

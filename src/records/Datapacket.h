@@ -18,8 +18,10 @@ inline constexpr qint64 MaxCells = qint64(1) << 23;
 PacketResult readBinary(const QByteArray& bytes);
 // The binary packet that fills the rest of `device`, read into one array a piece at a
 // time with each piece's rows read while it is fresh: the same answer as readBinary of
-// the bytes, in less time than reading them whole and then reading the rows.
-PacketResult readBinary(QIODevice& device);
+// the bytes, in less time than reading them whole and then reading the rows. Records stay
+// in the bytes until first read (see Rows); the values of the fields named in `kept` are
+// taken out as the rows go by, for the fields a caller is about to read in every record.
+PacketResult readBinary(QIODevice& device, const QList<QByteArray>& kept = {});
 PacketResult readXml(const QByteArray& bytes);
 // The record at `index` (0-based, change log merged) of the binary datapacket that fills
 // the rest of `device`, read forward in pieces, so a large file is never wholly in memory: the table
@@ -30,7 +32,7 @@ PacketResult readBinaryRecord(QIODevice& device, qint64 index, qint64& recordCou
 PacketResult read(const QByteArray& bytes);
 // Either form from an open device: a binary packet in pieces where readableInPieces(),
 // anything else read whole first. A read error is answered as the device gives it.
-PacketResult read(QIODevice& device);
+PacketResult read(QIODevice& device, const QList<QByteArray>& kept = {});
 // Whether the device holds a binary packet and has a size to check its rows against
 // (a pipe has none).
 bool readableInPieces(QIODevice& device);

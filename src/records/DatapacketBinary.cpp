@@ -5,12 +5,17 @@
 #include "records/ChangeLogMerge.h"
 #include "records/Datapacket.h"
 
-#include <QFileDevice>
+#include <QFile>
 #include <QIODevice>
 #include <QtEndian>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -254,6 +259,21 @@ public:
     bool skip(const std::vector<Encoding>& encodings, qsizetype mapBytes, int& status) {
         return walk(encodings, mapBytes, status, nullptr, nullptr);
     }
+    // Field `field` of the row, a row already stepped over once (so its bytes are sound).
+    Value valueAt(const std::vector<Encoding>& encodings, qsizetype mapBytes, size_t field) {
+        if (field >= encodings.size() || end_ - p_ < 1 + mapBytes)
+            return {};
+        const char* map = ++p_;
+        p_ += mapBytes;
+        for (size_t c = 0;; ++c) {
+            const bool present = ((quint8(map[c / 4]) >> ((c % 4) * 2)) & 3) == 0;
+            Value v;
+            if (present && !readValue(encodings[c], c == field ? &v : nullptr))
+                return {};
+            if (c == field)
+                return v;
+        }
+    }
     // Offset of the next row from the start of the bytes.
     qsizetype pos() const { return p_ - base_; }
 
@@ -484,7 +504,9 @@ qsizetype writtenSizeBound(const PacketTable& t) {
     for (const Property& p : t.params)
         bound += propertyBound(p);
     const qsizetype mapBytes = (t.fields.size() + 3) / 4;
-    for (const Row& row : t.rows) {
+    Row scratch;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const Row& row = t.rows.peek(i, scratch);
         bound += 1 + mapBytes;
         for (const Value& v : row)
             bound += v.isBytes() ? 4 + v.bytes().size() : 32; // a number, or its text
@@ -492,18 +514,71 @@ qsizetype writtenSizeBound(const PacketTable& t) {
     return bound;
 }
 
+// The back half of a large file, read by a second thread while the caller reads the
+// front half and steps over its rows. Copying the bytes out of the system's cache is most
+// of opening a large file; on two cores it then takes about half the time.
+class TailReader {
+public:
+    // Starts reading the file `fd` from `offset` into `into`, `size` bytes.
+    TailReader(int fd, qint64 offset, char* into, qsizetype size) {
+        try {
+            thread_ = std::thread([=, this] {
+                qsizetype done = 0;
+                while (done < size) {
+                    const ssize_t got = ::pread(fd, into + done, size_t(size - done), offset + done);
+                    if (got <= 0)
+                        break; // the caller reads what is missing itself, and sees any error
+                    done += qsizetype(got);
+                }
+                read_ = done;
+            });
+        } catch (const std::system_error&) {
+            read_ = 0; // no thread: the caller reads it all
+        }
+    }
+    ~TailReader() { wait(); }
+    TailReader(const TailReader&) = delete;
+    TailReader& operator=(const TailReader&) = delete;
+
+    // Bytes read from the start of the tail on, once the thread ended.
+    qsizetype wait() {
+        if (thread_.joinable())
+            thread_.join();
+        return read_;
+    }
+
+private:
+    std::thread thread_;
+    qsizetype read_ = 0;
+};
+
 // A packet read into one array of its size, a piece at a time: each piece's rows are
 // read while the piece is still in the cache, not after the whole file went through it.
+// A large file's back half is read meanwhile by a second thread (TailReader).
 class Filling {
 public:
-    Filling(QIODevice& device, QByteArray& bytes) : device_(device), bytes_(bytes) {}
+    Filling(QIODevice& device, QByteArray& bytes) : device_(device), bytes_(bytes) {
+        // Only a plain file: a device that watches its bytes must see them in order.
+        auto* file = qobject_cast<QFile*>(&device);
+        if (!file || file->handle() < 0 || bytes.size() < TailReadFrom ||
+            std::thread::hardware_concurrency() < 2)
+            return;
+        tailFrom_ = bytes.size() / 2;
+        start_ = device.pos();
+        tail_ = std::make_unique<TailReader>(file->handle(), start_ + tailFrom_,
+                                             bytes_.data() + tailFrom_, bytes.size() - tailFrom_);
+    }
 
     // Reads on until `size` bytes (at most the array's) are there. False on a read error.
     bool fill(qsizetype size) {
         size = std::min(size, bytes_.size());
         while (filled_ < size && !atEnd_) {
-            const qint64 got =
-                device_.read(bytes_.data() + filled_, std::min(PieceSize, bytes_.size() - filled_));
+            if (tail_ && filled_ == tailFrom_)
+                takeTail();
+            if (filled_ >= size || atEnd_)
+                break;
+            const qsizetype stop = tail_ ? tailFrom_ : bytes_.size();
+            const qint64 got = device_.read(bytes_.data() + filled_, std::min(PieceSize, stop - filled_));
             if (got < 0) {
                 failed_ = true;
                 return false;
@@ -519,21 +594,77 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Files this large have their back half read by a second thread.
+    static constexpr qsizetype TailReadFrom = qsizetype(16) << 20;
+
+    // Takes what the tail's thread read; whatever it could not read is read here, where
+    // an error is seen and told as for any read.
+    void takeTail() {
+        filled_ += tail_->wait();
+        tail_.reset();
+        device_.seek(start_ + filled_);
+    }
+
     QIODevice& device_;
     QByteArray& bytes_;
     qsizetype filled_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;
+    qsizetype tailFrom_ = 0;
+    qint64 start_ = 0;
+    std::unique_ptr<TailReader> tail_;
 };
 
-// Reads the rows `layout` describes from `store` into `t`, change log merged. The
-// store's first `filled` bytes are there to read; when a row runs past them, `more` is
-// asked for more: it moves `filled` on and answers whether there were any.
+// The rows of a binary packet, read from its bytes when first asked for.
+class BinaryRowSource : public RowSource {
+public:
+    BinaryRowSource(ByteStore* store, const RowLayout& layout)
+        : store_(store), encodings_(layout.encodings), mapBytes_(layout.mapBytes) {
+        store_->ref();
+    }
+    ~BinaryRowSource() override { store_->unref(); }
+    BinaryRowSource(const BinaryRowSource&) = delete;
+    BinaryRowSource& operator=(const BinaryRowSource&) = delete;
+
+    Row row(quint32 at) const override {
+        Row row;
+        int status = 0;
+        std::vector<bool> unused;
+        reader(at).read(encodings_, mapBytes_, status, row, unused);
+        return row;
+    }
+    Value value(quint32 at, size_t field) const override {
+        return reader(at).valueAt(encodings_, mapBytes_, field);
+    }
+
+private:
+    RowReader reader(quint32 at) const {
+        const QByteArray& bytes = store_->bytes();
+        return RowReader(bytes.constData(), bytes.size(), qsizetype(at), store_);
+    }
+    ByteStore* store_;
+    std::vector<Encoding> encodings_;
+    qsizetype mapBytes_;
+};
+
+// Reads the rows `layout` describes from `store` into `t`, change log merged. Each row is
+// stepped over, which proves its bytes sound; a record's row is left in the store to be
+// read when first asked for, and only the log's amending rows are read now. The store's
+// first `filled` bytes are there to read; when a row runs past them, `more` is asked for
+// more: it moves `filled` on and answers whether there were any.
 // Returns the error, or nullptr.
+// The values of the fields named in `kept` are taken from each row while its bytes are at
+// hand (see Rows::setSource).
 template <typename More>
 const char* readRows(ByteStore* store, qsizetype filled, const RowLayout& layout, PacketTable& t,
-                     More&& more) {
+                     const QList<QByteArray>& kept, More&& more) {
     const char* const data = store->bytes().constData();
+    std::vector<size_t> keptFields;
+    for (const QByteArray& name : kept)
+        if (const int f = t.fieldIndex(name); f >= 0)
+            keptFields.push_back(size_t(f));
+    std::vector<Value> keptValues(keptFields.size());
+    t.rows.setSource(std::make_shared<BinaryRowSource>(store, layout), keptFields);
     t.rows.reserve(layout.count);
     ChangeLogMerge merge(t);
     std::vector<bool> changed(layout.encodings.size());
@@ -541,11 +672,22 @@ const char* readRows(ByteStore* store, qsizetype filled, const RowLayout& layout
     for (quint32 i = 0; i < layout.count; ++i) {
         for (;;) {
             int status = 0;
-            Row row;
             RowReader rows(data, filled, rowAt, store);
-            if (rows.read(layout.encodings, layout.mapBytes, status, row, changed)) {
-                merge.add(status, std::move(row),
-                          (status & ChangeLogMerge::Modified) ? &changed : nullptr);
+            if (rows.skip(layout.encodings, layout.mapBytes, status)) {
+                const ChangeLogMerge::Placement placement = merge.place(status);
+                // Rows are known by a 32-bit place; a packet beyond that is read at once.
+                if (placement == ChangeLogMerge::Placement::NewRecord && rowAt < 0xFFFFFFFF) {
+                    for (size_t k = 0; k < keptFields.size(); ++k)
+                        keptValues[k] = RowReader(data, filled, rowAt, store)
+                                            .valueAt(layout.encodings, layout.mapBytes, keptFields[k]);
+                    t.rows.pushEncoded(quint32(rowAt), keptValues);
+                } else if (placement != ChangeLogMerge::Placement::Dropped) {
+                    Row row;
+                    RowReader(data, filled, rowAt, store)
+                        .read(layout.encodings, layout.mapBytes, status, row, changed);
+                    merge.apply(placement, std::move(row),
+                                (status & ChangeLogMerge::Modified) ? &changed : nullptr);
+                }
                 rowAt = rows.pos();
                 break;
             }
@@ -567,13 +709,13 @@ PacketResult readBinary(const QByteArray& bytes) {
     if (const char* error = readPreamble(bytes, bytes.size(), result.table, layout))
         return failure(error);
     const ByteStoreHold store(bytes);
-    if (const char* error = readRows(store.get(), bytes.size(), layout, result.table,
+    if (const char* error = readRows(store.get(), bytes.size(), layout, result.table, {},
                                      [](qsizetype&) { return false; }))
         return failure(error);
     return result;
 }
 
-PacketResult readBinary(QIODevice& device) {
+PacketResult readBinary(QIODevice& device, const QList<QByteArray>& kept) {
     const qint64 size = device.size() - device.pos();
     const ByteStoreHold store(QByteArray(qsizetype(size), Qt::Uninitialized));
     Filling in(device, store->bytes());
@@ -593,7 +735,7 @@ PacketResult readBinary(QIODevice& device) {
             return failure(error);
     }
     const char* error =
-        readRows(store.get(), in.filled(), layout, result.table, [&](qsizetype& filled) {
+        readRows(store.get(), in.filled(), layout, result.table, kept, [&](qsizetype& filled) {
             if (in.atEnd() || !in.fill(filled + PieceSize))
                 return false;
             filled = in.filled();
@@ -713,7 +855,9 @@ bool writeBinaryInto(const PacketTable& t, QByteArray& out, QIODevice* device) {
     }
     const qsizetype mapBytes = (columns + 3) / 4;
     QByteArray map(mapBytes, '\0');
-    for (const Row& row : t.rows) {
+    Row scratch;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const Row& row = t.rows.peek(i, scratch);
         out.append('\0');
         map.fill('\0');
         for (int c = 0; c < columns; ++c)
@@ -757,9 +901,9 @@ bool readableInPieces(QIODevice& device) {
     return !device.isSequential() && device.peek(4) == QByteArrayView(BinaryMagic, 4);
 }
 
-PacketResult read(QIODevice& device) {
+PacketResult read(QIODevice& device, const QList<QByteArray>& kept) {
     if (readableInPieces(device))
-        return readBinary(device);
+        return readBinary(device, kept);
     // Read into an array of the rest's size where there is one: readAll would ask for
     // the next power of two, and records read keep pointing into these bytes.
     QByteArray bytes;

@@ -502,7 +502,9 @@ bool writeXmlInto(const PacketTable& t, QByteArray& out, QIODevice* device) {
         out.append("\"");
     }
     out.append("/></METADATA><ROWDATA>");
-    for (const Row& row : t.rows) {
+    Row scratch;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const Row& row = t.rows.peek(i, scratch);
         out.append("<ROW");
         for (qsizetype c = 0; c < t.fields.size() && c < qsizetype(row.size()); ++c) {
             if (row[c].isNull())

@@ -24,20 +24,17 @@ QList<QByteArray> splitFields(const QByteArray& fields) {
 
 void Dataset::setContent(PacketTable table) {
     table_ = std::move(table);
-    // A file may hold strings longer than its fields declare; they are cut here, as
-    // setValue() cuts, so that every file written again keeps its widths.
-    std::vector<size_t> cutFields;
-    for (qsizetype f = 0; f < table_.fields.size(); ++f)
-        if (table_.fields[f].type == FieldType::String && table_.fields[f].width > 0)
-            cutFields.push_back(size_t(f));
-    for (Row& row : table_.rows) {
-        row.resize(size_t(table_.fields.size()));
-        for (size_t f : cutFields) {
-            const qsizetype width = table_.fields[qsizetype(f)].width;
-            if (row[f].isBytes() && row[f].bytes().size() > width)
-                row[f] = Value::fromBytes(cp932::cutToWidth(row[f].toBytes(), width));
-        }
-    }
+    // A file may hold strings longer than its fields declare; they are cut as they are
+    // read, as setValue() cuts, so that every file written again keeps its widths.
+    const size_t fieldCount = size_t(table_.fields.size());
+    std::vector<qsizetype> widths(fieldCount, 0);
+    for (size_t f = 0; f < fieldCount; ++f)
+        if (table_.fields[qsizetype(f)].type == FieldType::String)
+            widths[f] = std::max(table_.fields[qsizetype(f)].width, 0);
+    for (size_t row = 0; row < table_.rows.size(); ++row)
+        if (table_.rows.isDecoded(row))
+            table_.rows[row].resize(fieldCount);
+    table_.rows.setWidths(std::move(widths));
     state_ = table_.fields.isEmpty() ? State::Inactive : State::Browse;
     buffer_.clear();
     editRow_ = -1;
@@ -74,7 +71,7 @@ bool Dataset::rowVisible(int row, int filterField) const {
         return false;
     if (filterSlots_)
         return (*filterSlots_)[size_t(row)] == filterSlot_;
-    const Value& v = table_.rows[size_t(row)][size_t(filterField)];
+    const Value v = table_.value(size_t(row), filterField);
     return v.isBytes() ? v.bytes() == filter_->value : v.toBytes() == filter_->value;
 }
 
@@ -84,7 +81,7 @@ Value Dataset::viewValue(int recNo, int f) const {
     const int row = view_[size_t(recNo - 1)];
     if ((state_ == State::Edit || state_ == State::Insert) && row == editRow_)
         return buffer_[size_t(f)];
-    return table_.rows[size_t(row)][size_t(f)];
+    return table_.value(size_t(row), f);
 }
 
 Value Dataset::rowValue(int row, int f) const {
@@ -92,7 +89,7 @@ Value Dataset::rowValue(int row, int f) const {
         return {};
     if ((state_ == State::Edit || state_ == State::Insert) && row == editRow_)
         return buffer_[size_t(f)];
-    return table_.rows[size_t(row)][size_t(f)];
+    return table_.value(size_t(row), f);
 }
 
 void Dataset::rebuildView(std::optional<int> keepRow) {

@@ -15,8 +15,9 @@ qint32 LastRecordNumber(Dataset& records) {
     const int num = records.fieldIndex("num");
     if (num < 0)
         return largest;
-    for (const Row& row : records.content().rows) {
-        const Value& v = row[size_t(num)];
+    const PacketTable& table = records.content();
+    for (size_t row = 0; row < table.rows.size(); ++row) {
+        const Value v = table.value(row, num);
         if (v.isInt())
             largest = std::max(largest, v.toInt());
         else if (v.isReal() && std::isfinite(v.toReal()) && std::abs(v.toReal()) < 2147483648.0)

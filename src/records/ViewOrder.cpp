@@ -42,11 +42,10 @@ qint64 numberKey(const Value& value) {
 // text, even the empty one.
 class TextRanks {
 public:
-    TextRanks(const std::vector<Row>& rows, size_t field, bool collate)
-        : field_(field), collate_(collate) {
+    TextRanks(const Rows& rows, size_t field, bool collate) : field_(field), collate_(collate) {
         slotOfRow_.reserve(rows.size());
-        for (const Row& row : rows)
-            slotOfRow_.push_back(findOrAddSlot(row[field_]));
+        for (size_t row = 0; row < rows.size(); ++row)
+            slotOfRow_.push_back(findOrAddSlot(rows.value(row, field_)));
         slotsInOrder_.resize(keyOfSlot_.size());
         for (size_t s = 0; s < keyOfSlot_.size(); ++s)
             slotsInOrder_[s] = int(s);
@@ -63,6 +62,10 @@ public:
         }
     }
 
+    // Ranks run from -1 (null) to rankCount() - 1.
+    int rankCount() const {
+        return rankOfSlot_.empty() ? 0 : *std::max_element(rankOfSlot_.begin(), rankOfSlot_.end()) + 1;
+    }
     int rankOfRow(int row) const {
         const int slot = slotOfRow_[size_t(row)];
         return slot < 0 ? -1 : rankOfSlot_[size_t(slot)];
@@ -156,7 +159,7 @@ void ViewOrder::setFields(const PacketTable& table, const QList<int>& fields, bo
 qint64 ViewOrder::keyOf(const PacketTable& table, qsizetype k, int row) const {
     const TextRanks* ranks = ranksOf_[size_t(k)];
     const qint64 key =
-        ranks ? ranks->rankOfRow(row) : numberKey(table.rows[size_t(row)][size_t(fields_[k])]);
+        ranks ? ranks->rankOfRow(row) : numberKey(table.value(size_t(row), fields_[k]));
     return descending_ ? ~key : key;
 }
 
@@ -177,6 +180,10 @@ void ViewOrder::sort(const PacketTable& table, std::vector<int>& view) {
         std::sort(view.begin(), view.end(), [&](int a, int b) { return less(table, a, b); });
         return;
     }
+    if (fields_.size() == 1 && ranksOf_[0] && std::is_sorted(view.begin(), view.end())) {
+        sortByRank(*ranksOf_[0], view);
+        return;
+    }
     // The keys side by side with their row, so the sort reads memory in order. The row
     // breaks every tie, so this gives what a stable sort of the rows would.
     struct Entry {
@@ -193,6 +200,25 @@ void ViewOrder::sort(const PacketTable& table, std::vector<int>& view) {
     });
     for (size_t i = 0; i < view.size(); ++i)
         view[i] = entries[i].row;
+}
+
+void ViewOrder::sortByRank(const TextRanks& ranks, std::vector<int>& view) const {
+    // Counted into one bucket per rank, in the order of the rows within each: what the
+    // sort by rank, then row, gives for a view in row order, without comparing.
+    const int count = ranks.rankCount() + 1; // and null
+    const auto bucket = [&](int row) {
+        const int slot = ranks.rankOfRow(row) + 1;
+        return size_t(descending_ ? count - 1 - slot : slot);
+    };
+    std::vector<int> starts(size_t(count) + 1, 0);
+    for (const int row : view)
+        ++starts[bucket(row) + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<int> sorted(view.size());
+    for (const int row : view)
+        sorted[size_t(starts[bucket(row)]++)] = row;
+    view = std::move(sorted);
 }
 
 size_t ViewOrder::placeOf(const PacketTable& table, const std::vector<int>& view, int row) const {

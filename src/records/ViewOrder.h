@@ -52,6 +52,8 @@ private:
     // The place of a row's value of order field `k` among the field's values, direction
     // applied: smaller comes first.
     qint64 keyOf(const PacketTable& table, qsizetype k, int row) const;
+    // Orders a view in row order by the one text field `ranks` ranks.
+    void sortByRank(const TextRanks& ranks, std::vector<int>& view) const;
 
     QList<int> fields_;
     bool descending_ = false;

@@ -1,4 +1,5 @@
 #include "records/DataFile.h"
+#include "records/FileState.h"
 #include "RecordsTestSupport.h"
 
 #include <QFile>
@@ -69,6 +70,59 @@ TEST(DataFile, SavesTheFormByExtensionAndLoadsItBackIdentically) {
             EXPECT_EQ(one.content(), expected) << index;
         }
     }
+}
+
+// A large file is read by two threads, and its records stay in its bytes: opening it, filing
+// it by kana row and finding its last number decode only the record shown, an edit only the
+// record edited, and a save writes back every record as it was.
+TEST(DataFile, ALargeFilesRecordsStayInItsBytesUntilRead) {
+    QTemporaryDir dir;
+    Dataset made = emptyRecords();
+    const char* heads[] = {"あ", "か", "さ", "た", "他"};
+    const QByteArray memo(1500, 'm');
+    for (int i = 0; i < 12000; ++i) {
+        addRecord(made, 12000 - i, heads[i % 5], "");
+        made.edit();
+        made.setText("name", sjis("名前") + QByteArray::number(i));
+        made.setText("memo", memo + QByteArray::number(i));
+        made.post();
+    }
+    const QString path = dir.filePath(QStringLiteral("large.dat"));
+    ASSERT_EQ(DataFile::save(made, path), QString());
+    ASSERT_GT(QFileInfo(path).size(), qint64(16) << 20); // the size read by two threads
+    const QByteArray before = fileBytes(path);
+
+    Dataset d;
+    ASSERT_EQ(DataFile::load(d, path), QString());
+    d.setIndexFieldNames("cate");
+    d.setMasterFilter("cate", sjis("さ"));
+    EXPECT_EQ(d.recordCount(), 2400);
+    EXPECT_EQ(LastRecordNumber(d), 12000);
+    const Rows& rows = d.content().rows;
+    const auto decoded = [&] {
+        int n = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            n += rows.isDecoded(i);
+        return n;
+    };
+    EXPECT_LE(decoded(), 1);
+    d.moveTo(7);
+    d.setText("tel", "03-1234");
+    d.post();
+    EXPECT_LE(decoded(), 2);
+    const int name = d.fieldIndex("name");
+    for (const size_t i : {size_t(0), size_t(6001), rows.size() - 1}) {
+        Row scratch;
+        EXPECT_EQ(d.content().value(i, name), rows.peek(i, scratch)[size_t(name)]);
+    }
+    d.cancel();
+
+    Dataset untouched;
+    ASSERT_EQ(DataFile::load(untouched, path), QString());
+    ASSERT_EQ(DataFile::save(untouched, path), QString());
+    EXPECT_EQ(fileBytes(path), before);
+    made.clearMasterFilter();
+    EXPECT_EQ(untouched.content(), made.content());
 }
 
 // A load that shows what it reads: every byte once, in order, and the same records, also
@@ -222,6 +276,8 @@ TEST(DataFile, ValuesLongerThanTheirFieldAreCutOnTheWayIn) {
                                                        : datapacket::writeBinary(table));
         Dataset d;
         ASSERT_EQ(DataFile::load(d, path), QString());
+        // Cut also where one field is read without its record.
+        EXPECT_EQ(d.rowValue(0, d.fieldIndex("name")).toBytes(), name.left(39));
         EXPECT_EQ(d.asText("name"), name.left(39));
         EXPECT_EQ(d.asText("addr"), QByteArray(128, 'x'));
         EXPECT_EQ(d.asText("tel"), QByteArray(20, '9'));
