@@ -2,8 +2,9 @@
 // and ten times as many): the match set made (folded texts kept from the keystroke
 // before), the view filtered and ordered, and the grid's rows taken and painted. A tab
 // change, the same work with the kana-row filter in place of the search, is the
-// baseline measured in the same run. The first search, which folds every record once,
-// is measured apart.
+// baseline measured in the same run. Folding every record once, which the window does in
+// steps while idle after a file is opened, is measured apart, and so is the first
+// keystroke after it.
 //   bench_search_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchRecords.h"
 #include "records/CategoryRows.h"
@@ -113,25 +114,44 @@ void TabChange(benchmark::State& state) {
     f.records.clearMasterFilter();
 }
 
-// The first search of a file: every record folded.
-void FirstSearch(benchmark::State& state) {
+// Folding every record of a file once, as the window does in steps after opening it;
+// the folded form's size against the text it was folded from.
+void FoldEveryRecord(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
         RecordSearch fresh;
         benchmark::DoNotOptimize(fresh.match(f.records.content(), QStringLiteral("田")));
     }
-    double bytes = 0;
-    for (int row = 0; row < f.search.texts().size(); ++row)
-        bytes += double(f.search.texts().text(row).size());
-    state.counters["foldedMB"] = bytes / 1e6;
+    double text = 0;
+    for (size_t row = 0; row < f.records.content().rows.size(); ++row)
+        for (const char* name : {"name", "pcode", "addr", "tel", "Sum", "other", "memo"})
+            text += double(f.records.content().value(row, f.records.fieldIndex(name)).bytes().size());
+    state.counters["foldedMB"] = double(f.search.pieces().foldedBytes()) / 1e6;
+    state.counters["textMB"] = text / 1e6;
 }
 
+// The first keystroke after a file was opened and its records folded while idle.
+void FirstKeystroke(benchmark::State& state) {
+    Fixture& f = fixture(int(state.range(0)));
+    int word = 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.search.clear();
+        while (!f.search.prepareFor(f.records.content(), std::chrono::milliseconds(5))) {
+        }
+        state.ResumeTiming();
+        f.keystroke(QStringLiteral("存%1").arg(word));
+        word = word == 49 ? 10 : word + 1;
+    }
+    f.records.clearRowFilter();
+}
 } // namespace
 
 BENCHMARK(TabChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypingAndDeleting)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EveryRecordSearched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FirstKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FoldEveryRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -51,6 +51,7 @@
 class DialogService;
 class OfferList;
 class QSessionManager;
+class QTimer;
 class QCompleter;
 class QKeyEvent;
 class QLabel;
@@ -367,8 +368,10 @@ public:
     // The search box's text changed: the grid shows the records holding every word, within
     // the chosen tab; an empty text shows all again.
     void SearchBoxChange();
-    // Another file replaces the records: the search box is emptied, the folded texts go.
+    // Another file replaces the records: the search box is emptied, the folded texts go,
+    // and the new file's records are folded in steps while the window is idle.
     void ResetRecordSearch();
+    QTimer* searchPreparation_ = nullptr;
     // The name editor's text changed by the user: the earlier customers it begins.
     void OfferCustomers();
     // The customer of row `row` of the list offered: the name, and the details the record

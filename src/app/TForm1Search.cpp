@@ -18,9 +18,12 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QTimer>
 
 namespace {
 constexpr const char* kFilledFields[] = {"pcode", "addr", "tel"};
+// One step of folding a file's records while the window is idle: well within a frame.
+constexpr std::chrono::milliseconds kPreparationStep{5};
 
 std::optional<qint32> numberOf(const Dataset& records) {
     if (records.isEmpty() || records.isNull("num"))
@@ -30,6 +33,12 @@ std::optional<qint32> numberOf(const Dataset& records) {
 } // namespace
 
 void TForm1::connectRecordSearch() {
+    searchPreparation_ = new QTimer(this);
+    searchPreparation_->setInterval(0);
+    connect(searchPreparation_, &QTimer::timeout, this, [this] {
+        if (!CDS2.isActive() || recordSearch.prepareFor(CDS2.content(), kPreparationStep))
+            searchPreparation_->stop();
+    });
     connect(ui.SearchBox, &QLineEdit::textChanged, this, [this] { SearchBoxChange(); });
     EventHook::install(ui.SearchBox, [this](QEvent& event) {
         // The records are folded when the box is entered, not at the first keystroke.
@@ -109,6 +118,8 @@ void TForm1::ResetRecordSearch() {
     }
     CDS2.clearRowFilter();
     recordSearch.clear();
+    if (searchPreparation_)
+        searchPreparation_->start();
     customerIndex.clear();
     untouchedHonorifics.clear();
 }

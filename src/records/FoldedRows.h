@@ -1,8 +1,7 @@
 #pragma once
 // A folded text per stored record, made once and kept: made again only for a record
-// whose fields changed since (a posted edit gives a field new bytes, so a changed field
-// is told from an unchanged one without reading its text).
-#include "records/PacketTable.h"
+// whose fields changed since (see TrackedRows).
+#include "records/TrackedRows.h"
 
 #include <functional>
 #include <string>
@@ -20,23 +19,14 @@ public:
     bool sync(const PacketTable& table);
     void clear();
 
-    int size() const { return int(entries_.size()); }
-    const std::string& text(int row) const { return entries_[size_t(row)].text; }
+    int size() const { return int(texts_.size()); }
+    const std::string& text(int row) const { return texts_[size_t(row)]; }
     // Number of texts folded afresh by the last sync (for tests and measuring).
     int lastFolded() const { return lastFolded_; }
 
 private:
-    struct Entry {
-        std::vector<Value> values; // held, so their bytes stay and cannot be reused
-        std::string text;
-    };
-    std::vector<Value> valuesOf(const Row& row) const;
-    void bindFields(const PacketTable& table);
-
-    QList<QByteArray> fieldNames_;
+    TrackedRows rows_;
     Fold fold_;
-    std::vector<int> fields_; // indexes in the bound table, -1 for a missing field
-    QList<FieldDef> boundTo_;
-    std::vector<Entry> entries_;
+    std::vector<std::string> texts_;
     int lastFolded_ = 0;
 };

@@ -5,7 +5,12 @@
 #include "platform/SearchFold.h"
 #include "records/CustomerIndex.h"
 #include "records/KanaRow.h"
+#include "records/DataFile.h"
 #include "records/RecordSearch.h"
+
+#include <QTemporaryDir>
+
+#include <random>
 
 namespace {
 
@@ -153,15 +158,15 @@ TEST(RecordSearch, FoldsEachRecordOnceAndAgainOnlyWhenItChanged) {
     Dataset d = shop();
     RecordSearch search;
     search.match(d.content(), QStringLiteral("x"));
-    EXPECT_EQ(search.texts().lastFolded(), 5);
+    EXPECT_EQ(search.pieces().lastFolded(), 5);
     search.match(d.content(), QStringLiteral("xy"));
-    EXPECT_EQ(search.texts().lastFolded(), 0);
+    EXPECT_EQ(search.pieces().lastFolded(), 0);
 
     d.moveTo(2);
     d.setText("tel", "06-1111");
     d.post();
     EXPECT_EQ(numbersOf(d, search.match(d.content(), QStringLiteral("06-1111"))), QList<qint32>{2});
-    EXPECT_EQ(search.texts().lastFolded(), 1);
+    EXPECT_EQ(search.pieces().lastFolded(), 1);
 
     // A record added and one removed: the others keep their texts.
     d.append();
@@ -171,7 +176,7 @@ TEST(RecordSearch, FoldsEachRecordOnceAndAgainOnlyWhenItChanged) {
     d.moveTo(1);
     d.deleteRecord();
     EXPECT_EQ(numbersOf(d, search.match(d.content(), QStringLiteral("新規"))), QList<qint32>{6});
-    EXPECT_EQ(search.texts().lastFolded(), 1);
+    EXPECT_EQ(search.pieces().lastFolded(), 1);
 }
 
 TEST(FoldedRows, RowsSharingTheirBytesEachKeepATextWhenARowBeforeThemIsDeleted) {
@@ -205,6 +210,136 @@ TEST(FoldedRows, RowsSharingTheirBytesEachKeepATextWhenARowBeforeThemIsDeleted) 
             EXPECT_EQ(names.text(row), kind == 'x' ? searchfold::fold(QStringLiteral("山田商店"))
                                                    : std::string(1, kind))
                 << layout << " row " << row;
+        }
+    }
+}
+
+namespace {
+
+// The search as a plain scan: each record's fields made into one text, its table's cells
+// apart, folded whole, and every word looked for in it.
+QString plainTableCells(const QByteArray& sum) {
+    qsizetype start = 0;
+    while (start < sum.size() && sum[start] != '\r' && sum[start] != '\n')
+        ++start;
+    if (start < sum.size())
+        start += sum.mid(start, 2) == "\r\n" ? 2 : 1;
+    const QString text = cp932::decode(sum.mid(start));
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"' && quoted && i + 1 < text.size() && text[i + 1] == u'"')
+            out += text[i++];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            out += u'\t';
+        else if ((c == u'\r' || c == u'\n') && !quoted)
+            out += u'\n';
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::vector<char> plainScan(const Dataset& d, const QString& query) {
+    const std::vector<std::string> words = searchfold::words(cp932::asStored(query));
+    std::vector<char> out;
+    for (const Row& row : d.content().rows) {
+        const auto field = [&](const char* name) { return row[size_t(d.fieldIndex(name))]; };
+        QString text = field("num").isNull()
+                           ? QString()
+                           : QString::number(field("num").toInt()).rightJustified(4, u'0');
+        for (const char* name : {"name", "pcode", "addr", "tel", "Sum", "other", "memo"}) {
+            const QByteArray bytes = field(name).toBytes();
+            text += u'\n';
+            text += QByteArray(name) == "Sum" ? plainTableCells(bytes) : cp932::decode(bytes);
+        }
+        const std::string folded = searchfold::fold(text);
+        out.push_back(std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+            return folded.find(w) != std::string::npos;
+        }));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RecordSearch, FindsWhatAPlainScanOfEveryRecordFinds) {
+    // Texts from pieces that fold alike or not, with the table's quotes, commas and line
+    // breaks in every place, and bytes code page 932 has no character for.
+    const std::vector<QByteArray> parts = {
+        sjis("山田"), sjis("商店"), sjis("ｶﾀ"), sjis("カタ"), sjis("かた"), sjis("ﾞ"), sjis("ＡＢ"),
+        "ab", "Ab", "1", "12", ",", "\"", "\"\"", "\r\n", "\r", "\n", "\t", " ", sjis("〜"),
+        sjis("－"), "\x82", "\x82,", "\x82\"", "\x82\r\n", "\xff", sjis("品名,数量\r\n"),
+    };
+    std::mt19937 random(20261213);
+    const auto pick = [&](size_t n) { return size_t(random() % n); };
+    const auto text = [&](size_t most) {
+        QByteArray out;
+        for (size_t n = pick(most + 1); n > 0; --n)
+            out += parts[pick(parts.size())];
+        return out;
+    };
+    const char* fields[] = {"name", "addr", "Sum", "other", "memo"};
+    const auto fill = [&](Dataset& d, qint32 num) {
+        d.setInteger("num", num);
+        for (const char* f : fields)
+            d.setText(f, text(QByteArray(f) == "Sum" ? 12 : 4));
+    };
+    const auto query = [&] {
+        QString out;
+        for (size_t n = 1 + pick(2); n > 0; --n)
+            out += cp932::decode(parts[pick(parts.size())]) + (pick(3) == 0 ? QStringLiteral(" ") : QString());
+        return out;
+    };
+
+    Dataset made = emptyRecords();
+    for (qint32 num = 1; num <= 60; ++num) {
+        made.append();
+        fill(made, num);
+        made.post();
+        // Records that share their texts, as a file's records do.
+        if (num % 3 == 0) {
+            made.append();
+            made.setInteger("num", num + 1000);
+            for (const char* f : fields)
+                made.setText(f, made.content().rows[size_t(num - 1)][size_t(made.fieldIndex(f))].toBytes());
+            made.post();
+        }
+    }
+    // Kept in a file's bytes, as after an open.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("search.dat"));
+    ASSERT_TRUE(DataFile::save(made, path).isEmpty());
+    Dataset d;
+    ASSERT_TRUE(DataFile::load(d, path).isEmpty());
+
+    RecordSearch search;
+    // Part of the first pass made ahead, then records edited, added and removed.
+    search.prepareFor(d.content(), std::chrono::milliseconds(0));
+    for (int round = 0; round < 200; ++round) {
+        const QString q = query();
+        ASSERT_EQ(search.match(d.content(), q), plainScan(d, q)) << "round " << round << ": " << q.toStdString();
+        switch (pick(6)) {
+        case 0:
+            d.moveTo(int(1 + pick(size_t(d.recordCount()))));
+            d.edit();
+            d.setText(fields[pick(std::size(fields))], text(6));
+            d.post();
+            break;
+        case 1:
+            d.append();
+            fill(d, qint32(2000 + round));
+            d.post();
+            break;
+        case 2:
+            d.moveTo(int(1 + pick(size_t(d.recordCount()))));
+            d.deleteRecord();
+            break;
+        default:
+            break; // typing on: the kept results narrow
         }
     }
 }
