@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -53,12 +54,23 @@ struct Fixture {
     }
 };
 
+// Made once per record count; gone before the application is (a grid outliving it
+// crashes at exit).
+std::map<int, std::unique_ptr<Fixture>> fixtures;
+
 Fixture& fixture(int count) {
-    static std::map<int, std::unique_ptr<Fixture>> made;
-    std::unique_ptr<Fixture>& f = made[count];
+    std::unique_ptr<Fixture>& f = fixtures[count];
     if (!f)
         f = std::make_unique<Fixture>(count);
     return *f;
+}
+
+// A keystroke, and the milliseconds it took: the slowest is what a user would notice.
+double timedKeystroke(Fixture& f, const QString& text) {
+    const auto start = std::chrono::steady_clock::now();
+    f.keystroke(text);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 // Typing 田中 商店 第1 one character at a time, then deleting it all again, each round as
@@ -73,13 +85,15 @@ void TypingAndDeleting(benchmark::State& state) {
     for (qsizetype n = typed.size() - 1; n >= 1; --n)
         steps.push_back(typed.left(n));
     size_t i = 0;
+    double slowest = 0;
     for (auto _ : state) {
         if (i == 0)
             f.search.forgetResults();
-        f.keystroke(steps[i]);
+        slowest = std::max(slowest, timedKeystroke(f, steps[i]));
         i = (i + 1) % steps.size();
     }
     state.counters["shown"] = f.records.recordCount();
+    state.counters["slowestMs"] = slowest;
     f.records.clearRowFilter();
 }
 
@@ -89,10 +103,12 @@ void TypingAndDeleting(benchmark::State& state) {
 void EveryRecordSearched(benchmark::State& state) {
     Fixture& f = fixture(int(state.range(0)));
     int word = 10;
+    double slowest = 0;
     for (auto _ : state) {
-        f.keystroke(QStringLiteral("存%1").arg(word));
+        slowest = std::max(slowest, timedKeystroke(f, QStringLiteral("存%1").arg(word)));
         word = word == 49 ? 10 : word + 1;
     }
+    state.counters["slowestMs"] = slowest;
     f.records.clearRowFilter();
 }
 
@@ -159,5 +175,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtures.clear();
     return 0;
 }

@@ -25,8 +25,12 @@ public:
     bool prepareFor(const PacketTable& table, std::chrono::milliseconds budget);
     // Forgets the folded texts (a file was closed).
     void clear();
-    // Forgets the kept results of earlier queries, as a changed record does.
-    void forgetResults() { kept_.clear(); }
+    // Forgets what earlier queries found, so that the next is searched as if it were the
+    // first (for measuring).
+    void forgetResults() {
+        kept_.clear();
+        pieces_.forgetWords();
+    }
 
     // Rows searched in the last match(): fewer than all when the query only added to a
     // recent one, none when it is a recent one again (a word typed and deleted), as long

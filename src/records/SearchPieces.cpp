@@ -104,6 +104,7 @@ void SearchPieces::clear() {
     pool_.clear();
     pieceEnds_.clear();
     byStored_.clear();
+    words_.clear();
     lastFolded_ = 0;
 }
 
@@ -178,8 +179,47 @@ bool SearchPieces::sync(const PacketTable& table) {
     return true;
 }
 
+const std::vector<char>& SearchPieces::piecesHolding(const std::string& word) {
+    auto known = std::find_if(words_.begin(), words_.end(),
+                              [&](const WordPieces& w) { return w.word == word; });
+    if (known == words_.end()) {
+        if (words_.size() == KeptWords)
+            words_.erase(words_.begin());
+        words_.push_back({word, {}});
+        known = words_.end() - 1;
+    } else {
+        std::rotate(known, known + 1, words_.end());
+        known = words_.end() - 1;
+    }
+    // Pieces are only ever added: a word is looked for in those added since it last was.
+    std::vector<char>& holds = known->holds;
+    uint32_t piece = uint32_t(holds.size());
+    holds.resize(pieceEnds_.size(), 0);
+    if (piece == holds.size())
+        return holds;
+    // memmem, not find: find stops at every byte equal to the word's first, and in UTF-8
+    // most kanji share their first byte.
+    const char* from = pool_.data() + (piece == 0 ? 0 : pieceEnds_[piece - 1]);
+    const char* const end = pool_.data() + pool_.size();
+    while (const void* hit = memmem(from, size_t(end - from), word.data(), word.size())) {
+        const uint32_t at = uint32_t(static_cast<const char*>(hit) - pool_.data());
+        // The piece of the hit, found by galloping on from the last: a common word is in
+        // piece after piece.
+        uint32_t step = 1;
+        while (piece + step < pieceEnds_.size() && pieceEnds_[piece + step] <= at)
+            step *= 2;
+        piece = uint32_t(std::upper_bound(pieceEnds_.begin() + piece + step / 2,
+                                          pieceEnds_.begin() + std::min<size_t>(piece + step + 1, pieceEnds_.size()),
+                                          at) -
+                         pieceEnds_.begin());
+        holds[piece] = 1;
+        from = pool_.data() + pieceEnds_[piece]; // on to the next piece
+    }
+    return holds;
+}
+
 std::vector<char> SearchPieces::matchAll(const std::vector<std::string>& words,
-                                         const std::vector<char>* among, int& searched) const {
+                                         const std::vector<char>* among, int& searched) {
     const size_t count = rowPieces_.size();
     std::vector<char> match(count, 0);
     searched = 0;
@@ -193,18 +233,11 @@ std::vector<char> SearchPieces::matchAll(const std::vector<std::string>& words,
         const size_t last = std::min(words.size(), first + 64);
         std::vector<uint64_t> found(pieceEnds_.size(), 0);
         for (size_t w = first; w < last; ++w) {
-            const std::string& word = words[w];
+            const std::vector<char>& holds = piecesHolding(words[w]);
             const uint64_t bit = uint64_t(1) << (w - first);
-            // memmem, not find: find stops at every byte equal to the word's first, and in
-            // UTF-8 most kanji share their first byte.
-            const char* from = pool_.data();
-            const char* const end = pool_.data() + pool_.size();
-            while (const void* hit = memmem(from, size_t(end - from), word.data(), word.size())) {
-                const uint32_t at = uint32_t(static_cast<const char*>(hit) - pool_.data());
-                const auto piece = std::upper_bound(pieceEnds_.begin(), pieceEnds_.end(), at);
-                found[size_t(piece - pieceEnds_.begin())] |= bit;
-                from = pool_.data() + *piece; // on to the next piece
-            }
+            for (size_t piece = 0; piece < holds.size(); ++piece)
+                if (holds[piece])
+                    found[piece] |= bit;
         }
         const uint64_t all = last - first == 64 ? ~uint64_t(0) : (uint64_t(1) << (last - first)) - 1;
         for (size_t row = 0; row < count; ++row) {

@@ -28,11 +28,13 @@ public:
     // changed meanwhile.
     bool extend(const PacketTable& table, size_t count);
     void clear();
+    // Forgets which pieces hold the words searched lately.
+    void forgetWords() { words_.clear(); }
 
     // Flags, by row, the records where every one of `words` is in some piece; only those
     // flagged in `among` when it is given. `searched` counts the records looked at.
     std::vector<char> matchAll(const std::vector<std::string>& words,
-                               const std::vector<char>* among, int& searched) const;
+                               const std::vector<char>* among, int& searched);
 
     int size() const { return int(rowPieces_.size()); }
     // Records whose pieces were made afresh by the last sync (for tests and measuring).
@@ -46,6 +48,8 @@ private:
     std::vector<uint32_t> piecesOf(const std::vector<Value>& values);
     uint32_t pieceOf(char kind, QByteArrayView raw);
     std::string_view piece(uint32_t id) const;
+    // Flags, by piece, those that hold `word`.
+    const std::vector<char>& piecesHolding(const std::string& word);
 
     struct ViewHash {
         using is_transparent = void;
@@ -62,5 +66,13 @@ private:
     // same bytes fold otherwise in a cell of the table than in a field).
     std::unordered_map<std::string, uint32_t, ViewHash, std::equal_to<>> byStored_;
     std::string key_; // reused for each lookup
+    // The pieces holding each of the words searched lately, newest last: typing on
+    // looks only for the word being typed.
+    struct WordPieces {
+        std::string word;
+        std::vector<char> holds; // by piece, as far as the pieces were when last looked at
+    };
+    static constexpr size_t KeptWords = 32;
+    std::vector<WordPieces> words_;
     int lastFolded_ = 0;
 };

@@ -110,6 +110,16 @@ TEST_F(RecordSearchWindowTest, TheGridShowsTheRecordsHoldingEveryWordAndTheStatu
     EXPECT_EQ(count(*form), QString());
 }
 
+TEST_F(RecordSearchWindowTest, AFileJustOpenedIsFoldedWhileTheWindowIsIdle) {
+    auto form = openList(shop());
+    // Not a key pressed, the box never entered: the first search finds the texts ready.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->recordSearch.pieces().size() == 5; }));
+    EXPECT_FALSE(form->ui.SearchBox->hasFocus());
+    search(*form, "千代田");
+    EXPECT_EQ(form->recordSearch.pieces().lastFolded(), 0);
+    EXPECT_EQ(gridNumbers(*form), (QStringList{"0003", "0004", "0001"}));
+}
+
 TEST_F(RecordSearchWindowTest, TheFilterStaysAcrossTabsAndSortsAndEscShowsAllAgain) {
     auto form = openList(shop());
     search(*form, "千代田");
