@@ -8,6 +8,7 @@
 //
 //   bench_startup_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 #include "BenchRecords.h"
+#include "platform/LargePages.h"
 #include "app/QtDialogService.h"
 #include "app/TForm1.h"
 #include "platform/PrinterDeviceQt.h"
@@ -64,12 +65,15 @@ void reportPaintedAndQuit() {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
-// The floor of opening a file: its bytes read once into memory of their size.
-int readFileOnce(const char* path) {
+// The floor of opening a file: its bytes read once into memory of their size, in pages of
+// the usual size or in large pages.
+int readFileOnce(const char* path, bool largePages) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    if (largePages)
+        adviseLargePages(bytes);
     if (file.read(bytes.data(), bytes.size()) != bytes.size())
         return 1;
     report();
@@ -116,7 +120,9 @@ protected:
 int runChild(int argc, char** argv) {
     const QByteArray mode = argv[2];
     if (mode == "read" && argc > 3)
-        return readFileOnce(argv[3]);
+        return readFileOnce(argv[3], false);
+    if (mode == "read-large" && argc > 3)
+        return readFileOnce(argv[3], true);
     QApplication app(argc, argv);
     if (mode == "bare") {
         BareWindow window;
@@ -213,11 +219,17 @@ QString dataFileName(int count) {
     return QStringLiteral("big%1.dat").arg(count);
 }
 
-// The floor beside a start-up with a file: reading the file's bytes once.
+// The floor beside a start-up with a file: reading the file's bytes once, as a plain
+// program reads them and in large pages.
 void BM_ReadFileOnce(benchmark::State& state) {
     const QString data = folder->filePath(dataFileName(int(state.range(0))));
     runTimed(state, {QStringLiteral("--child"), QStringLiteral("read"), data});
     state.counters["fileMB"] = double(QFileInfo(data).size()) / (1024 * 1024);
+}
+
+void BM_ReadFileOnceInLargePages(benchmark::State& state) {
+    const QString data = folder->filePath(dataFileName(int(state.range(0))));
+    runTimed(state, {QStringLiteral("--child"), QStringLiteral("read-large"), data});
 }
 
 // The start-up with a data file of state.range(0) records.
@@ -252,6 +264,12 @@ BENCHMARK(BM_BareWindowWithJapaneseText)
     ->Iterations(5);
 BENCHMARK(BM_StartupWithoutDataFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadFileOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Arg(benchrecords::Counts[0])
+    ->Arg(benchrecords::Counts[1]);
+BENCHMARK(BM_ReadFileOnceInLargePages)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)

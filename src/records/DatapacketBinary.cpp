@@ -2,20 +2,17 @@
 // properties, then rows of status byte, 2-bit null map and the present values.
 #include "platform/Cp932.h"
 #include "platform/FileErrorText.h"
+#include "platform/LargePages.h"
 #include "records/ChangeLogMerge.h"
 #include "records/Datapacket.h"
 
-#include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 
 namespace {
@@ -514,71 +511,20 @@ qsizetype writtenSizeBound(const PacketTable& t) {
     return bound;
 }
 
-// The back half of a large file, read by a second thread while the caller reads the
-// front half and steps over its rows. Copying the bytes out of the system's cache is most
-// of opening a large file; on two cores it then takes about half the time.
-class TailReader {
-public:
-    // Starts reading the file `fd` from `offset` into `into`, `size` bytes.
-    TailReader(int fd, qint64 offset, char* into, qsizetype size) {
-        try {
-            thread_ = std::thread([=, this] {
-                qsizetype done = 0;
-                while (done < size) {
-                    const ssize_t got = ::pread(fd, into + done, size_t(size - done), offset + done);
-                    if (got <= 0)
-                        break; // the caller reads what is missing itself, and sees any error
-                    done += qsizetype(got);
-                }
-                read_ = done;
-            });
-        } catch (const std::system_error&) {
-            read_ = 0; // no thread: the caller reads it all
-        }
-    }
-    ~TailReader() { wait(); }
-    TailReader(const TailReader&) = delete;
-    TailReader& operator=(const TailReader&) = delete;
-
-    // Bytes read from the start of the tail on, once the thread ended.
-    qsizetype wait() {
-        if (thread_.joinable())
-            thread_.join();
-        return read_;
-    }
-
-private:
-    std::thread thread_;
-    qsizetype read_ = 0;
-};
-
 // A packet read into one array of its size, a piece at a time: each piece's rows are
 // read while the piece is still in the cache, not after the whole file went through it.
-// A large file's back half is read meanwhile by a second thread (TailReader).
 class Filling {
 public:
     Filling(QIODevice& device, QByteArray& bytes) : device_(device), bytes_(bytes) {
-        // Only a plain file: a device that watches its bytes must see them in order.
-        auto* file = qobject_cast<QFile*>(&device);
-        if (!file || file->handle() < 0 || bytes.size() < TailReadFrom ||
-            std::thread::hardware_concurrency() < 2)
-            return;
-        tailFrom_ = bytes.size() / 2;
-        start_ = device.pos();
-        tail_ = std::make_unique<TailReader>(file->handle(), start_ + tailFrom_,
-                                             bytes_.data() + tailFrom_, bytes.size() - tailFrom_);
+        adviseLargePages(bytes);
     }
 
     // Reads on until `size` bytes (at most the array's) are there. False on a read error.
     bool fill(qsizetype size) {
         size = std::min(size, bytes_.size());
         while (filled_ < size && !atEnd_) {
-            if (tail_ && filled_ == tailFrom_)
-                takeTail();
-            if (filled_ >= size || atEnd_)
-                break;
-            const qsizetype stop = tail_ ? tailFrom_ : bytes_.size();
-            const qint64 got = device_.read(bytes_.data() + filled_, std::min(PieceSize, stop - filled_));
+            const qint64 got =
+                device_.read(bytes_.data() + filled_, std::min(PieceSize, bytes_.size() - filled_));
             if (got < 0) {
                 failed_ = true;
                 return false;
@@ -594,25 +540,11 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    // Files this large have their back half read by a second thread.
-    static constexpr qsizetype TailReadFrom = qsizetype(16) << 20;
-
-    // Takes what the tail's thread read; whatever it could not read is read here, where
-    // an error is seen and told as for any read.
-    void takeTail() {
-        filled_ += tail_->wait();
-        tail_.reset();
-        device_.seek(start_ + filled_);
-    }
-
     QIODevice& device_;
     QByteArray& bytes_;
     qsizetype filled_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;
-    qsizetype tailFrom_ = 0;
-    qint64 start_ = 0;
-    std::unique_ptr<TailReader> tail_;
 };
 
 // The rows of a binary packet, read from its bytes when first asked for.

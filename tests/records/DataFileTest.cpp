@@ -72,7 +72,7 @@ TEST(DataFile, SavesTheFormByExtensionAndLoadsItBackIdentically) {
     }
 }
 
-// A large file is read by two threads, and its records stay in its bytes: opening it, filing
+// A large file is read into large pages, and its records stay in its bytes: opening it, filing
 // it by kana row and finding its last number decode only the record shown, an edit only the
 // record edited, and a save writes back every record as it was.
 TEST(DataFile, ALargeFilesRecordsStayInItsBytesUntilRead) {
@@ -80,8 +80,8 @@ TEST(DataFile, ALargeFilesRecordsStayInItsBytesUntilRead) {
     Dataset made = emptyRecords();
     const char* heads[] = {"あ", "か", "さ", "た", "他"};
     const QByteArray memo(1500, 'm');
-    for (int i = 0; i < 12000; ++i) {
-        addRecord(made, 12000 - i, heads[i % 5], "");
+    for (int i = 0; i < 4000; ++i) {
+        addRecord(made, 4000 - i, heads[i % 5], "");
         made.edit();
         made.setText("name", sjis("名前") + QByteArray::number(i));
         made.setText("memo", memo + QByteArray::number(i));
@@ -89,15 +89,15 @@ TEST(DataFile, ALargeFilesRecordsStayInItsBytesUntilRead) {
     }
     const QString path = dir.filePath(QStringLiteral("large.dat"));
     ASSERT_EQ(DataFile::save(made, path), QString());
-    ASSERT_GT(QFileInfo(path).size(), qint64(16) << 20); // the size read by two threads
+    ASSERT_GT(QFileInfo(path).size(), qint64(4) << 20); // large pages inside it
     const QByteArray before = fileBytes(path);
 
     Dataset d;
     ASSERT_EQ(DataFile::load(d, path), QString());
     d.setIndexFieldNames("cate");
     d.setMasterFilter("cate", sjis("さ"));
-    EXPECT_EQ(d.recordCount(), 2400);
-    EXPECT_EQ(LastRecordNumber(d), 12000);
+    EXPECT_EQ(d.recordCount(), 800);
+    EXPECT_EQ(LastRecordNumber(d), 4000);
     const Rows& rows = d.content().rows;
     const auto decoded = [&] {
         int n = 0;
@@ -111,7 +111,7 @@ TEST(DataFile, ALargeFilesRecordsStayInItsBytesUntilRead) {
     d.post();
     EXPECT_LE(decoded(), 2);
     const int name = d.fieldIndex("name");
-    for (const size_t i : {size_t(0), size_t(6001), rows.size() - 1}) {
+    for (const size_t i : {size_t(0), size_t(2001), rows.size() - 1}) {
         Row scratch;
         EXPECT_EQ(d.content().value(i, name), rows.peek(i, scratch)[size_t(name)]);
     }
