@@ -22,8 +22,10 @@
 
 namespace {
 constexpr const char* kFilledFields[] = {"pcode", "addr", "tel"};
-// One step of folding a file's records while the window is idle: well within a frame.
-constexpr std::chrono::milliseconds kPreparationStep{5};
+// One step of folding a file's records while the window is idle: short enough that a
+// paint or a key waiting behind it is not kept waiting noticeably, the first page of a
+// file just opened included.
+constexpr std::chrono::milliseconds kPreparationStep{2};
 
 std::optional<qint32> numberOf(const Dataset& records) {
     if (records.isEmpty() || records.isNull("num"))
