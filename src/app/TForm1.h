@@ -369,7 +369,7 @@ public:
     // the chosen tab; an empty text shows all again.
     void SearchBoxChange();
     // Another file replaces the records: the search box is emptied, the folded texts go,
-    // and the new file's records are folded in steps while the window is idle.
+    // and the new file's records and names are folded in steps while the window is idle.
     void ResetRecordSearch();
     QTimer* searchPreparation_ = nullptr;
     // The name editor's text changed by the user: the earlier customers it begins.

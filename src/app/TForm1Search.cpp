@@ -38,7 +38,10 @@ void TForm1::connectRecordSearch() {
     searchPreparation_ = new QTimer(this);
     searchPreparation_->setInterval(0);
     connect(searchPreparation_, &QTimer::timeout, this, [this] {
-        if (!CDS2.isActive() || recordSearch.prepareFor(CDS2.content(), kPreparationStep))
+        // The search's texts first, then the names offered while a name is typed.
+        if (!CDS2.isActive() ||
+            (recordSearch.prepareFor(CDS2.content(), kPreparationStep) &&
+             customerIndex.prepareFor(CDS2.content(), kPreparationStep)))
             searchPreparation_->stop();
     });
     connect(ui.SearchBox, &QLineEdit::textChanged, this, [this] { SearchBoxChange(); });

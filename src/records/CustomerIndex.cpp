@@ -34,6 +34,10 @@ void CustomerIndex::clear() {
     names_.clear();
 }
 
+bool CustomerIndex::prepareFor(const PacketTable& table, std::chrono::milliseconds budget) {
+    return stepFor(budget, [&] { return names_.extend(table, TrackedRows::StepRows); });
+}
+
 void CustomerIndex::rememberReading(const QString& name, const QString& reading) {
     const std::string folded = searchfold::fold(name.trimmed());
     if (folded.empty() || reading.isEmpty())

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
                                  const QString& typedReading, std::optional<qint32> skipNum,
                                  int limit = 20);
     void clear();
+    // Folds names of a file just opened for about `budget`, as one step of a first pass
+    // made while the window is idle; true when every name is folded.
+    bool prepareFor(const PacketTable& table, std::chrono::milliseconds budget);
 
 private:
     FoldedRows names_;

@@ -1,5 +1,7 @@
 #include "records/FoldedRows.h"
 
+#include <algorithm>
+
 FoldedRows::FoldedRows(QList<QByteArray> fields, Fold fold)
     : rows_(std::move(fields)), fold_(std::move(fold)) {}
 
@@ -8,21 +10,16 @@ void FoldedRows::clear() {
     texts_.clear();
 }
 
+bool FoldedRows::extend(const PacketTable& table, size_t count) {
+    return extendMade(rows_, table, count, texts_, [&](const std::vector<Value>& values) {
+        return fold_(table, values);
+    });
+}
+
 bool FoldedRows::sync(const PacketTable& table) {
-    lastFolded_ = 0;
-    const std::optional<std::vector<int>> was = rows_.sync(table);
-    if (!was)
-        return false;
-    std::vector<std::string> next(was->size());
-    for (size_t row = 0; row < next.size(); ++row) {
-        const int old = (*was)[row];
-        if (old >= 0) {
-            next[row] = std::move(texts_[size_t(old)]);
-        } else {
-            next[row] = fold_(table, rows_.values(row));
-            ++lastFolded_;
-        }
-    }
-    texts_ = std::move(next);
-    return true;
+    const int fresh = syncMade(rows_, table, texts_, [&](const std::vector<Value>& values) {
+        return fold_(table, values);
+    });
+    lastFolded_ = std::max(fresh, 0);
+    return fresh >= 0;
 }

@@ -17,6 +17,9 @@ public:
     // Brings the texts up to date with the stored records of `table`; true when any text
     // was made, dropped or moved to another row since the last call.
     bool sync(const PacketTable& table);
+    // Folds up to `count` more records after those folded, as a first pass made in steps;
+    // true when every record has its text. A sync() then finds what changed meanwhile.
+    bool extend(const PacketTable& table, size_t count);
     void clear();
 
     int size() const { return int(texts_.size()); }

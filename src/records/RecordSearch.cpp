@@ -30,13 +30,7 @@ void RecordSearch::prepare(const PacketTable& table) {
 }
 
 bool RecordSearch::prepareFor(const PacketTable& table, std::chrono::milliseconds budget) {
-    // Rows in steps small enough to look at the clock often.
-    constexpr size_t Step = 256;
-    const auto until = std::chrono::steady_clock::now() + budget;
-    while (!pieces_.extend(table, Step))
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-    return true;
+    return stepFor(budget, [&] { return pieces_.extend(table, TrackedRows::StepRows); });
 }
 
 std::vector<char> RecordSearch::match(const PacketTable& table, const QString& query) {

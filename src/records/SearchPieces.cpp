@@ -153,30 +153,15 @@ std::vector<uint32_t> SearchPieces::piecesOf(const std::vector<Value>& values) {
 }
 
 bool SearchPieces::extend(const PacketTable& table, size_t count) {
-    const size_t first = rows_.extend(table, count);
-    rowPieces_.resize(first);
-    for (size_t row = first; row < rows_.size(); ++row)
-        rowPieces_.push_back(piecesOf(rows_.values(row)));
-    return rows_.size() == table.rows.size();
+    return extendMade(rows_, table, count, rowPieces_,
+                      [&](const std::vector<Value>& values) { return piecesOf(values); });
 }
 
 bool SearchPieces::sync(const PacketTable& table) {
-    lastFolded_ = 0;
-    const std::optional<std::vector<int>> was = rows_.sync(table);
-    if (!was)
-        return false;
-    std::vector<std::vector<uint32_t>> next(was->size());
-    for (size_t row = 0; row < next.size(); ++row) {
-        const int old = (*was)[row];
-        if (old >= 0 && size_t(old) < rowPieces_.size()) {
-            next[row] = std::move(rowPieces_[size_t(old)]);
-        } else {
-            next[row] = piecesOf(rows_.values(row));
-            ++lastFolded_;
-        }
-    }
-    rowPieces_ = std::move(next);
-    return true;
+    const int fresh = syncMade(rows_, table, rowPieces_,
+                               [&](const std::vector<Value>& values) { return piecesOf(values); });
+    lastFolded_ = std::max(fresh, 0);
+    return fresh >= 0;
 }
 
 const std::vector<char>& SearchPieces::piecesHolding(const std::string& word) {

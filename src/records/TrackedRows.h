@@ -6,12 +6,16 @@
 // and a row still in its file's bytes is known by its place in them.
 #include "records/PacketTable.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class TrackedRows {
 public:
+    // Rows taken in one step of a first pass: few enough to look at the clock often.
+    static constexpr size_t StepRows = 256;
+
     explicit TrackedRows(QList<QByteArray> fields);
 
     // Brings the tracked rows up to date with the stored rows of `table`. For each stored
@@ -45,3 +49,49 @@ private:
     std::shared_ptr<const RowSource> source_; // held, so no other source takes its address
     std::vector<Entry> entries_;
 };
+
+// What is made from each tracked row (a folded text, a list of pieces), in `made` beside
+// the rows. Syncs `rows` with `table` and brings `made` along: kept for the rows that
+// stayed, moved with those that moved, made afresh by `make` for the rest. Returns how many
+// were made afresh, or -1 when nothing changed.
+template <typename Made, typename Make>
+int syncMade(TrackedRows& rows, const PacketTable& table, std::vector<Made>& made, Make make) {
+    const std::optional<std::vector<int>> was = rows.sync(table);
+    if (!was)
+        return -1;
+    std::vector<Made> next(was->size());
+    int fresh = 0;
+    for (size_t row = 0; row < next.size(); ++row) {
+        const int old = (*was)[row];
+        if (old >= 0) {
+            next[row] = std::move(made[size_t(old)]);
+        } else {
+            next[row] = make(rows.values(row));
+            ++fresh;
+        }
+    }
+    made = std::move(next);
+    return fresh;
+}
+
+// One step of a first pass: tracks up to `count` more rows and makes theirs. True when
+// every row of `table` has what is made from it.
+template <typename Made, typename Make>
+bool extendMade(TrackedRows& rows, const PacketTable& table, size_t count, std::vector<Made>& made,
+                Make make) {
+    const size_t first = rows.extend(table, count);
+    made.resize(first);
+    for (size_t row = first; row < rows.size(); ++row)
+        made.push_back(make(rows.values(row)));
+    return rows.size() == table.rows.size();
+}
+
+// Runs a first pass made in steps: calls `step` (true once the pass is done) until the
+// pass is done or about `budget` has gone. True when the pass is done.
+template <typename Step> bool stepFor(std::chrono::milliseconds budget, Step step) {
+    const auto until = std::chrono::steady_clock::now() + budget;
+    while (!step())
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    return true;
+}

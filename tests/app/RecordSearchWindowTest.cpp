@@ -113,7 +113,8 @@ TEST_F(RecordSearchWindowTest, TheGridShowsTheRecordsHoldingEveryWordAndTheStatu
 TEST_F(RecordSearchWindowTest, AFileJustOpenedIsFoldedWhileTheWindowIsIdle) {
     auto form = openList(shop());
     // Not a key pressed, the box never entered: the first search finds the texts ready.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->recordSearch.pieces().size() == 5; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->searchPreparation_->isActive(); }));
+    EXPECT_EQ(form->recordSearch.pieces().size(), 5);
     EXPECT_FALSE(form->ui.SearchBox->hasFocus());
     search(*form, "千代田");
     EXPECT_EQ(form->recordSearch.pieces().lastFolded(), 0);

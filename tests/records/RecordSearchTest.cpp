@@ -295,8 +295,9 @@ TEST(RecordSearch, FindsWhatAPlainScanOfEveryRecordFinds) {
         return out;
     };
 
+    // More records than one step of a first pass takes.
     Dataset made = emptyRecords();
-    for (qint32 num = 1; num <= 60; ++num) {
+    for (qint32 num = 1; num <= 300; ++num) {
         made.append();
         fill(made, num);
         made.post();
@@ -500,6 +501,27 @@ TEST(CustomerIndex, OffersEachNameOnceNewestFirstWithItsNewestDetails) {
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(merged[0].addr, sjis("新住所"));
     EXPECT_EQ(merged[0].honorifics, sjis("様"));
+}
+
+TEST(CustomerIndex, NamesFoldedInStepsAheadFindWhatAFreshIndexFinds) {
+    // More records than one step takes, a record changed between two steps.
+    Dataset d = emptyRecords();
+    for (qint32 num = 1; num <= 600; ++num)
+        addRecord(d, num, "他", num % 2 ? "山田商店" : ("田中" + std::to_string(num)).c_str());
+    CustomerIndex ahead;
+    EXPECT_FALSE(ahead.prepareFor(d.content(), std::chrono::milliseconds(0)));
+    for (const int row : {3, 599}) {
+        d.moveTo(row);
+        d.setText("name", sjis("山田運送"));
+        d.post();
+    }
+    while (!ahead.prepareFor(d.content(), std::chrono::milliseconds(0))) {
+    }
+    CustomerIndex fresh;
+    for (const char* typed : {"山田", "田中1", "山田運"})
+        EXPECT_EQ(namesOf(ahead.lookup(d.content(), QString::fromUtf8(typed), QString(), std::nullopt)),
+                  namesOf(fresh.lookup(d.content(), QString::fromUtf8(typed), QString(), std::nullopt)))
+            << typed;
 }
 
 TEST(CustomerIndex, FindsAKanjiNameByItsReadingAndNeverTheRecordBeingWritten) {
