@@ -115,6 +115,9 @@ TEST(FileIdentity, BytesSeenWhileLoadingHashAsTheFile) {
         ByteHasher seen;
         for (qsizetype at = 0; at < bytes.size(); at += piece)
             seen.add(bytes.constData() + at, size_t(std::min<qsizetype>(piece, bytes.size() - at)));
+        // On a share the handle that wrote the file may be closed only a moment later, and
+        // its close stamps the time anew: set again, the time is the coarse one hashed.
+        setTime(path, 1700000000, 0);
         FileIdentity identity = statOf(path);
         EXPECT_FALSE(identity.hashed);
         addHash(identity, path, &seen);
@@ -124,6 +127,7 @@ TEST(FileIdentity, BytesSeenWhileLoadingHashAsTheFile) {
     // Seen in part, the file is read again: the hash is still the file's.
     ByteHasher part;
     part.add(bytes.constData(), 100);
+    setTime(path, 1700000000, 0);
     FileIdentity identity = statOf(path);
     addHash(identity, path, &part);
     EXPECT_EQ(identity.hash, whole.hash);
