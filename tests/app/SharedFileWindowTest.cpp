@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "app/QtDialogService.h"
 #include "app/SharedFileGuard.h"
+#include "platform/SharedFolderFiles.h"
 #include "records/BackupGenerations.h"
 #include "sharedfile/LockFile.h"
 
@@ -154,9 +155,9 @@ TEST_F(SharedFileWindowTest, ADamagedLockIsHeldByAnUnknownHolder) {
 TEST_F(SharedFileWindowTest, ALockNotRefreshedForTwoMinutesIsOfferedAndTakenOnlyWhenAnswered) {
     for (const bool answer : {true, false}) {
         SCOPED_TRACE(answer);
-        QFile::remove(lockPathFor(shop()));
+        ASSERT_TRUE(shared_folder::remove(lockPathFor(shop())));
         // The start would open the file again as the last one used.
-        QFile::remove(iniPath());
+        ASSERT_TRUE(shared_folder::remove(iniPath()));
         writeOtherHostsLock(shop(), 180);
         dialogs.confirmations.clear();
         dialogs.infos.clear();
@@ -178,7 +179,7 @@ TEST_F(SharedFileWindowTest, ReloadTakesTheLockOnceTheOtherPcIsDoneAndTheLockGoe
     writeOtherHostsLock(shop(), 10);
     auto form = open(shop());
     ASSERT_TRUE(form->isReadOnlyOpen());
-    QFile::remove(lockPathFor(shop()));
+    ASSERT_TRUE(shared_folder::remove(lockPathFor(shop())));
 
     form->NReloadClick();
     EXPECT_FALSE(form->isReadOnlyOpen());
@@ -225,7 +226,7 @@ TEST_F(SharedFileWindowTest, AFileRewrittenBehindTheWindowIsNotOverwrittenUnaske
                         shop(), std::vector<recordtest::Rec>{{1, "あ", "青木"}, {2, "か", "加藤"}})
                         .isEmpty());
         dialogs.choiceTexts.clear();
-        QFile::remove(iniPath());
+        ASSERT_TRUE(shared_folder::remove(iniPath()));
         if (backupsOff) {
             QDir(path(QStringLiteral("appdata"))).removeRecursively();
             QDir(path(QStringLiteral("ledora-backup"))).removeRecursively();
@@ -265,7 +266,7 @@ TEST_F(SharedFileWindowTest, AFileRewrittenBehindTheWindowIsNotOverwrittenUnaske
         if (choice == 0) {
             EXPECT_EQ(form->CurrentFileName, saveAs);
         }
-        QFile::remove(saveAs);
+        ASSERT_TRUE(shared_folder::remove(saveAs));
     }
 }
 
@@ -274,7 +275,7 @@ TEST_F(SharedFileWindowTest, AFileRewrittenBehindTheWindowIsNotOverwrittenUnaske
 TEST_F(SharedFileWindowTest, ASaveAsksWhenAnotherPcHasForcedTheFileOpenMeanwhile) {
     auto form = open(shop());
     ASSERT_TRUE(heldByThisProcess(shop()));
-    ASSERT_TRUE(QFile::remove(lockPathFor(shop())));
+    ASSERT_TRUE(shared_folder::remove(lockPathFor(shop())));
     writeOtherHostsLock(shop(), 0);
     const QByteArray before = fileBytes(shop());
 
@@ -285,7 +286,7 @@ TEST_F(SharedFileWindowTest, ASaveAsksWhenAnotherPcHasForcedTheFileOpenMeanwhile
     EXPECT_EQ(fileBytes(shop()), before);
     EXPECT_FALSE(heldByThisProcess(shop()));
 
-    QFile::remove(lockPathFor(shop()));
+    ASSERT_TRUE(shared_folder::remove(lockPathFor(shop())));
     EXPECT_TRUE(form->afsave());
     EXPECT_EQ(dialogs.choiceTexts.size(), 1);
     EXPECT_TRUE(heldByThisProcess(shop()));

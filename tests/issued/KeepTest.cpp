@@ -2,6 +2,7 @@
 // version for a changed one; two processes keeping at once; a keep killed at any moment;
 // a folder that cannot be written, reported with the folder and the reason.
 #include "IssuedTestSupport.h"
+#include "platform/SharedFolderFiles.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -91,7 +92,7 @@ TEST(Keep, AChangedOrMissingCopyIsNotNamedAgain) {
     EXPECT_NE(again.file, first);
 
     // A removed file's name stays its row's: the next version takes another name.
-    QFile::remove(QDir(dir.path()).filePath(again.file));
+    ASSERT_TRUE(shared_folder::remove(QDir(dir.path()).filePath(again.file)));
     issued::Document other = d;
     other.drawingKey = "other";
     const issued::KeepResult third = issued::keep(request(dir.path(), other));
