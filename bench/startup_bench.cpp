@@ -8,9 +8,9 @@
 //
 //   bench_startup_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 #include "BenchRecords.h"
-#include "platform/LargePages.h"
 #include "app/QtDialogService.h"
 #include "app/TForm1.h"
+#include "platform/LargePages.h"
 #include "platform/PrinterDeviceQt.h"
 #include "records/DataFile.h"
 #include "records/Dataset.h"
@@ -257,30 +257,22 @@ void BM_StartupWithRecords(benchmark::State& state) {
     state.counters["fileMB"] = double(QFileInfo(data).size()) / (1024 * 1024);
 }
 
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareWindowWithJapaneseText)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_StartupWithoutDataFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadFileOnce)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Arg(benchrecords::Counts[0])
-    ->Arg(benchrecords::Counts[1]);
-BENCHMARK(BM_ReadFileOnceInLargePages)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Arg(benchrecords::Counts[0])
-    ->Arg(benchrecords::Counts[1]);
-BENCHMARK(BM_StartupWithRecords)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Arg(benchrecords::Counts[0])
-    ->Arg(benchrecords::Counts[1]);
+// Each child process is timed by the clock it reports, five times.
+void timedChild(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
+void timedChildPerFile(benchmark::internal::Benchmark* b) {
+    timedChild(b);
+    b->Arg(benchrecords::Counts[0])->Arg(benchrecords::Counts[1]);
+}
+
+BENCHMARK(BM_BareQtWindow)->Apply(timedChild);
+BENCHMARK(BM_BareWindowWithJapaneseText)->Apply(timedChild);
+BENCHMARK(BM_StartupWithoutDataFile)->Apply(timedChild);
+BENCHMARK(BM_ReadFileOnce)->Apply(timedChildPerFile);
+BENCHMARK(BM_ReadFileOnceInLargePages)->Apply(timedChildPerFile);
+BENCHMARK(BM_StartupWithRecords)->Apply(timedChildPerFile);
 
 } // namespace
 
